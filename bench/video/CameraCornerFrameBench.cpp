@@ -73,19 +73,19 @@ int cameraCornerFrameRun(const QStringList& arguments)
 
     TimerPurgeScheduler scheduler;
     VideoStudioEditorView editor(QUrl::fromLocalFile(movie), scheduler);
-    if (!serveEventsUntil([&] { return editor.isLoaded(); })) {
+    if (!serveEventsUntil([&] { return editor.document().isLoaded(); })) {
         err << "the editor did not load the recording\n";
         return 1;
     }
     // A plain canvas: the frame is the recording, so only the bubble is red.
-    VideoEditProject start = editor.project();
+    VideoEditProject start = editor.document().project();
     start.background.fill = ScreenshotStyle::Fill::plain();
     start.cameraStyle.corner = CameraCorner::bottomRight;
     // The preview of this project: the build started after the change, as an older one is dropped once it starts.
     bool started = false, replaced = false;
     QObject::connect(&editor, &VideoStudioEditorView::rebuildStarted, &editor, [&] { started = true; });
     QObject::connect(&editor, &VideoStudioEditorView::previewReplaced, &editor, [&] { replaced = started; });
-    editor.setProject(start);
+    editor.document().setProject(start);
     if (!serveEventsUntil([&] { return replaced; })) {
         err << "the preview was not rebuilt\n";
         return 1;
@@ -102,11 +102,11 @@ int cameraCornerFrameRun(const QStringList& arguments)
     std::vector<double> oursMs;
     for (int run = 0; run < runs; ++run) {
         const CameraCorner corner = cycle[run % 4];
-        VideoEditProject moved = editor.project();
+        VideoEditProject moved = editor.document().project();
         moved.cameraStyle.corner = corner;
         QElapsedTimer clock;
         clock.start();
-        editor.setProject(moved);
+        editor.document().setProject(moved);
         if (!serveEventsUntil([&] { return redCorner(editor.player().currentFrame()) == corner; })) {
             err << "the moved bubble never showed\n";
             return 1;

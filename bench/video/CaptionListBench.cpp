@@ -69,13 +69,13 @@ int captionListRun(const QStringList& arguments)
     if (!placeholder.load())
         return 2;
     VideoStudioEditorView& editor = placeholder.view;
-    VideoEditProject project = editor.project();
+    VideoEditProject project = editor.document().project();
     QStringList texts;
     for (int i = 0; i < captionListCues; ++i) {
         texts << captionListText(i);
         project.captions.append(CaptionCue{QUuid::createUuid(), 2.0 * i, 2.0 * i + 1.8, texts.last()});
     }
-    editor.setProject(project);
+    editor.document().setProject(project);
     editor.resize(1200, captionListHeight);
     editor.show();
     QCoreApplication::processEvents();
@@ -83,7 +83,7 @@ int captionListRun(const QStringList& arguments)
 
     QElapsedTimer clock;
     clock.start();
-    editor.setInspectorTab(VideoStudioEditorView::InspectorTab::captions);
+    editor.selection().setInspectorTab(VideoEditSelection::InspectorTab::captions);
     QCoreApplication::sendPostedEvents();
     pane.repaint();
     const double oursShow = captionListMs(clock);

@@ -62,10 +62,10 @@ int inspectorRedrawRun(const QStringList& arguments)
     pane.resize(StudioInspectorPane::paneWidth, 760);
     const int builds = pane.buildCount();
     const std::vector<double> ours = inspectorRedraws(pane, [&](int round) {
-        VideoEditProject project = editor.project();
+        VideoEditProject project = editor.document().project();
         project.background.padding = double(round % 140);
         project.background.shadow = double(round % 100) / 100;
-        editor.setProject(project);
+        editor.document().setProject(project);
     });
     const int widgetCount = int(pane.findChildren<QWidget*>().size());
 

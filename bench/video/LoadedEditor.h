@@ -18,7 +18,7 @@ struct PlaceholderEditor {
     // Lets the editor load; false, with a line on standard error, when it has not after 30 s.
     bool load()
     {
-        if (serveEventsUntil([this] { return view.isLoaded(); }))
+        if (serveEventsUntil([this] { return view.document().isLoaded(); }))
             return true;
         QTextStream(stderr) << "the editor did not load its placeholder project\n";
         return false;

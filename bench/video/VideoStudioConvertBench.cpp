@@ -62,9 +62,9 @@ int videoStudioConvert(const QStringList& arguments)
 
     BenchJobEngine jobs(dir.path());
     VideoConverterStore store(jobs.purgeCenter, {});
-    store.setOperation(VideoOperation{VideoOperation::Format::mp4, VideoOperation::Codec::h264,
-                                      VideoOperation::Resolution::original, true});
-    store.setFiles(inputs);
+    store.settings().setOperation(VideoOperation{VideoOperation::Format::mp4, VideoOperation::Codec::h264,
+                                                 VideoOperation::Resolution::original, true});
+    store.queue().setFiles(inputs);
     const VideoToolView::RunContext run{store, jobs.engine, jobs.l10n, {}};
 
     int round = 0;
@@ -79,7 +79,7 @@ int videoStudioConvert(const QStringList& arguments)
         for (const Artifact& artifact : job->outputs())
             oursBytes += QFileInfo(artifact.url.value_or(QUrl()).toLocalFile()).size();
         return job->state().kind() == Job::State::Kind::completed && job->outputs().size() == kMovies
-               && store.lastStatusBanner().has_value();
+            && store.runs().lastStatusBanner().has_value();
     };
     qint64 peerBytes = 0;
     const auto peer = [&] {

@@ -82,9 +82,9 @@ int videoStudioSubtitles(const QStringList& arguments)
 
     BenchJobEngine jobs(dir.path());
     VideoConverterStore store(jobs.purgeCenter, {});
-    store.setSubtitleLanguage(SubtitleLanguage::english);
-    store.setSubtitleExportFormat(SubtitleExportFormat::srt);
-    store.setFiles(inputs);
+    store.subtitles().setSubtitleLanguage(SubtitleLanguage::english);
+    store.subtitles().setSubtitleExportFormat(SubtitleExportFormat::srt);
+    store.queue().setFiles(inputs);
     const VideoToolView::RunContext run{store, jobs.engine, jobs.l10n, {}};
 
     int round = 0;
@@ -97,7 +97,7 @@ int videoStudioSubtitles(const QStringList& arguments)
         if (!job || !serveEventsUntil([&] { return !job->state().isRunning() && !job->hasTask(); }, 3600000))
             return false;
         // The summary lands on the next turn of the event loop.
-        serveEventsUntil([&] { return store.lastStatusBanner().has_value(); }, 5000);
+        serveEventsUntil([&] { return store.runs().lastStatusBanner().has_value(); }, 5000);
         written = job->outputs().size();
         return job->state().kind() == Job::State::Kind::completed && written == kClips;
     };

@@ -45,9 +45,10 @@ int videoStudioTrimSeek(const QStringList& arguments)
     BenchJobEngine jobs(dir.path());
     VideoConverterStore store(jobs.purgeCenter, {});
     store.setActiveTab(VideoSuiteTab::trim);
-    store.setFiles({QUrl::fromLocalFile(movie)});
+    store.queue().setFiles({QUrl::fromLocalFile(movie)});
     if (!serveEventsUntil([&] {
-            return store.inspectedMetadata() && store.previewPlayer() && store.previewPlayer()->isLoaded();
+            return store.queue().inspectedMetadata() && store.preview().previewPlayer()
+                && store.preview().previewPlayer()->isLoaded();
         })) {
         err << "videoStudioTrimSeek: the preview did not load\n";
         return 1;
@@ -56,7 +57,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
                      ThemeManager::shared());
     tab.resize(760, 900);
     tab.show();
-    PreviewPlayer& player = *store.previewPlayer();
+    PreviewPlayer& player = *store.preview().previewPlayer();
     QSlider& slider = *tab.rangeRows()->startSlider();
 
     // Positions over the start slider's whole range, in a fixed random order.
@@ -80,7 +81,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
             return 1;
         }
         oursMs.push_back(clock.nsecsElapsed() / 1e6);
-        times.push_back(store.trimStart());
+        times.push_back(store.settings().trimStart());
     }
     std::vector<double> peerMs;
     for (const double t : times) {

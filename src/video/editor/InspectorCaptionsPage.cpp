@@ -9,6 +9,8 @@
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/engine/CaptionSubtitles.h"
+#include "video/editor/VideoEditActions.h"
+#include "video/editor/VideoEditSelection.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,15 +35,14 @@ QLineEdit* textField(const QString& text, const QString& placeholder, QWidget* p
 
 void addTranscription(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent)
 {
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     QComboBox* language = named(
-        InspectorPageParts::picker({{localized(BRIMORA_TEXT("Auto (System)")), int(SubtitleLanguage::system)},
-                                    {localized(BRIMORA_TEXT("Vietnamese")), int(SubtitleLanguage::vietnamese)},
-                                    {localized(BRIMORA_TEXT("English")), int(SubtitleLanguage::english)}},
-                                   [&editor](const QVariant& value) {
-                                       editor.setCaptionLanguage(SubtitleLanguage(value.toInt()));
-                                   },
-                                   parent),
+        InspectorPageParts::picker(
+            {{localized(BRIMORA_TEXT("Auto (System)")), int(SubtitleLanguage::system)},
+             {localized(BRIMORA_TEXT("Vietnamese")), int(SubtitleLanguage::vietnamese)},
+             {localized(BRIMORA_TEXT("English")), int(SubtitleLanguage::english)}},
+            [&editor](const QVariant& value) { editor.actions.setCaptionLanguage(SubtitleLanguage(value.toInt())); },
+            parent),
         "captionLanguage");
     QWidget* languageRow =
         named(labeledRow(BRIMORA_TEXT("subtitle.language"), language, pane.themeManager(), parent), "captionLanguageRow");
@@ -51,7 +52,7 @@ void addTranscription(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* par
     StudioButton* transcribe = named(
         new StudioButton(QString(), StudioPrimaryButtonStyle{pane.theme(), false}, pane.themeManager(), parent),
         "transcribeButton");
-    QObject::connect(transcribe, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onTranscribe);
+    QObject::connect(transcribe, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onTranscribe);
     buttonLine->addWidget(transcribe);
     buttonLine->addStretch(1);
     page->addLayout(buttonLine);
@@ -64,24 +65,24 @@ void addTranscription(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* par
     progress->setTint(pane.theme().primary);
     progressLine->addWidget(progress, 1, Qt::AlignVCenter);
     StudioButton* cancel = named(InspectorPageParts::cancelButton(pane, progressRow), "transcribeCancel");
-    QObject::connect(cancel, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onCancelTranscribe);
+    QObject::connect(cancel, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onCancelTranscribe);
     progressLine->addWidget(cancel, 0, Qt::AlignVCenter);
     page->addWidget(progressRow);
 
     const auto show = [&editor, language, languageRow, transcribe, progressRow, progress] {
-        const bool running = editor.isTranscribing();
-        InspectorPageParts::showPickerValue(language, int(editor.captionLanguage()));
+        const bool running = editor.actions.isTranscribing();
+        InspectorPageParts::showPickerValue(language, int(editor.actions.captionLanguage()));
         languageRow->setEnabled(!running);
         transcribe->setText(running ? localized(BRIMORA_TEXT("Transcribing…"))
                                     : localized(BRIMORA_TEXT("Transcribe Audio (On-Device)")));
         transcribe->setEnabled(!running);
         progressRow->setVisible(running);
         // Never drawn empty: 0 or less, and a value that is not a number, show the 2 % floor.
-        progress->setValue(std::max(0.02, std::min(editor.transcribeProgress(), 1.0)));
+        progress->setValue(std::max(0.02, std::min(editor.actions.transcribeProgress(), 1.0)));
     };
     show();
-    QObject::connect(&editor, &VideoStudioEditorView::transcriptionChanged, progressRow, show);
-    QObject::connect(&editor, &VideoStudioEditorView::captionLanguageChanged, progressRow, show);
+    QObject::connect(&editor.actions, &VideoEditActions::transcriptionChanged, progressRow, show);
+    QObject::connect(&editor.actions, &VideoEditActions::captionLanguageChanged, progressRow, show);
 }
 
 void addStyle(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent)
@@ -110,21 +111,22 @@ void addStyle(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent)
 
 void addCueEditing(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent)
 {
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     auto* findLine = new QHBoxLayout;
     findLine->setSpacing(6);
-    QLineEdit* find = named(textField(editor.findWord(), localized(BRIMORA_TEXT("Find…")), parent), "captionFind");
-    QLineEdit* replace =
-        named(textField(editor.replaceWord(), localized(BRIMORA_TEXT("Replace…")), parent), "captionReplace");
+    QLineEdit* find = named(textField(editor.selection.findWord(), localized(BRIMORA_TEXT("Find…")), parent),
+                            "captionFind");
+    QLineEdit* replace = named(textField(editor.selection.replaceWord(), localized(BRIMORA_TEXT("Replace…")), parent),
+                               "captionReplace");
     StudioButton* fixAll = named(InspectorPageParts::button(pane, BRIMORA_TEXT("Fix All"), StudioControlSize::small, parent),
                                  "captionFixAll");
     fixAll->setEnabled(!find->text().trimmed().isEmpty());
     QObject::connect(find, &QLineEdit::textChanged, find, [&editor, fixAll](const QString& text) {
-        editor.setFindWord(text);
+        editor.selection.setFindWord(text);
         fixAll->setEnabled(!text.trimmed().isEmpty());
     });
     QObject::connect(replace, &QLineEdit::textChanged, replace,
-                     [&editor](const QString& text) { editor.setReplaceWord(text); });
+                     [&editor](const QString& text) { editor.selection.setReplaceWord(text); });
     QObject::connect(fixAll, &QAbstractButton::clicked, fixAll, [&pane] { fixAllCaptions(pane); });
     findLine->addWidget(find, 1);
     findLine->addWidget(replace, 1);
@@ -136,8 +138,8 @@ void addCueEditing(StudioInspectorPane& pane, QVBoxLayout* page, QWidget* parent
         named(InspectorPageParts::button(pane, BRIMORA_TEXT("Save .SRT"), StudioControlSize::small, parent), "captionSaveSRT");
     StudioButton* saveVTT =
         named(InspectorPageParts::button(pane, BRIMORA_TEXT("Save .VTT"), StudioControlSize::small, parent), "captionSaveVTT");
-    QObject::connect(saveSRT, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onExportSRT);
-    QObject::connect(saveVTT, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onExportVTT);
+    QObject::connect(saveSRT, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onExportSRT);
+    QObject::connect(saveVTT, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onExportVTT);
     saveLine->addWidget(saveSRT);
     saveLine->addWidget(saveVTT);
     saveLine->addStretch(1);
@@ -174,10 +176,10 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
 
 void fixAllCaptions(StudioInspectorPane& pane)
 {
-    const QString find = pane.editor().findWord();
+    const QString find = pane.editor().selection.findWord();
     if (find.isEmpty())
         return;
-    const QString replacement = pane.editor().replaceWord();
+    const QString replacement = pane.editor().selection.replaceWord();
     pane.editProject([&](VideoEditProject& project) {
         project.captions = replaceCaptionText(project.captions, find, replacement);
     });
@@ -187,7 +189,7 @@ Controls controls(const StudioInspectorPane& pane)
 {
     Controls c;
     const QWidget* page = pane.page();
-    if (!page || pane.editor().inspectorTab() != VideoStudioEditorView::InspectorTab::captions)
+    if (!page || pane.editor().selection.inspectorTab() != VideoEditSelection::InspectorTab::captions)
         return c;
     c.languageRow = page->findChild<QWidget*>(QStringLiteral("captionLanguageRow"));
     c.language = page->findChild<QComboBox*>(QStringLiteral("captionLanguage"));

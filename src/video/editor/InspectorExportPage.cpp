@@ -10,6 +10,8 @@
 #include "video/editor/InspectorPageParts.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
+#include "video/editor/VideoEditActions.h"
+#include "video/editor/VideoEditSelection.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,7 +41,7 @@ QLabel* captionText(StudioInspectorPane& pane, QWidget* parent, bool monospacedD
 
 void build(StudioInspectorPane& pane, QVBoxLayout* page)
 {
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     ThemeManager& themeManager = pane.themeManager();
     auto* card = new StudioCard(localized(BRIMORA_TEXT("Studio Render")), QStringLiteral("square.and.arrow.up"),
                                 pane.theme().primary, 12, themeManager, page->parentWidget());
@@ -112,13 +114,13 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
     line->addWidget(progressText, 0, Qt::AlignVCenter);
     line->addStretch(1);
     StudioButton* cancel = named(InspectorPageParts::cancelButton(pane, progressLine), "exportCancel");
-    QObject::connect(cancel, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onCancelExport);
+    QObject::connect(cancel, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onCancelExport);
     line->addWidget(cancel, 0, Qt::AlignVCenter);
     stack->addWidget(progressLine);
 
     StudioButton* exportButton = named(
         new StudioButton(QString(), StudioPrimaryButtonStyle{pane.theme(), true}, themeManager, body), "exportButton");
-    QObject::connect(exportButton, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onExportVideo);
+    QObject::connect(exportButton, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onExportVideo);
     stack->addWidget(exportButton);
 
     const auto showSettings = [&pane, format, resolution, frameRate, turns, videoRows, gifNote] {
@@ -131,12 +133,12 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
         turns->setCurrentWidget(gif ? static_cast<QWidget*>(gifNote) : videoRows);
     };
     const auto showExport = [&editor, progress, progressLine, progressText, exportButton] {
-        const bool running = editor.isExporting();
+        const bool running = editor.actions.isExporting();
         progress->setVisible(running);
         progressLine->setVisible(running);
-        progress->setValue(editor.exportProgress());
+        progress->setValue(editor.actions.exportProgress());
         // Truncated, not rounded: 0.999 is still 99 %.
-        const double percent = std::trunc(editor.exportProgress() * 100);
+        const double percent = std::trunc(editor.actions.exportProgress() * 100);
         progressText->setText(formatText(localized(BRIMORA_TEXT("Exporting… %d%%")),
                                          {std::isfinite(percent) ? qint64(percent) : qint64(0)}));
         exportButton->setText(running ? localized(BRIMORA_TEXT("Exporting…"))
@@ -145,14 +147,14 @@ void build(StudioInspectorPane& pane, QVBoxLayout* page)
     };
     pane.onRefresh(showSettings);
     showExport();
-    QObject::connect(&editor, &VideoStudioEditorView::exportingChanged, card, showExport);
+    QObject::connect(&editor.actions, &VideoEditActions::exportingChanged, card, showExport);
 }
 
 Controls controls(const StudioInspectorPane& pane)
 {
     Controls c;
     const QWidget* page = pane.page();
-    if (!page || pane.editor().inspectorTab() != VideoStudioEditorView::InspectorTab::exportTab)
+    if (!page || pane.editor().selection.inspectorTab() != VideoEditSelection::InspectorTab::exportTab)
         return c;
     c.format = page->findChild<QComboBox*>(QStringLiteral("exportFormat"));
     c.resolutionRow = page->findChild<QWidget*>(QStringLiteral("exportResolutionRow"));

@@ -11,6 +11,7 @@
 #include "ui/pages/StatusColors.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/StudioInspectorPane.h"
+#include "video/editor/VideoEditDocument.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,23 +22,23 @@ namespace InspectorPageParts {
 
 int clickCount(const StudioInspectorPane& pane)
 {
-    const auto& metadata = pane.editor().metadata();
+    const auto& metadata = pane.editor().document.metadata();
     return metadata ? int(metadata->clicks.size()) : 0;
 }
 
 int shortcutCount(const StudioInspectorPane& pane)
 {
-    const auto& metadata = pane.editor().metadata();
+    const auto& metadata = pane.editor().document.metadata();
     return metadata ? int(metadata->shortcuts.size()) : 0;
 }
 
 bool cursorHiddenInVideo(const StudioInspectorPane& pane)
 {
-    const auto& metadata = pane.editor().metadata();
+    const auto& metadata = pane.editor().document.metadata();
     return metadata && metadata->cursorHiddenInVideo;
 }
 
-bool hasCameraTrack(const StudioInspectorPane& pane) { return pane.editor().cameraPath().has_value(); }
+bool hasCameraTrack(const StudioInspectorPane& pane) { return pane.editor().document.cameraPath().has_value(); }
 
 StudioCard* card(StudioInspectorPane& pane, QVBoxLayout* page, const QString& title, const QString& symbol,
                  const QColor& accent, double padding, int spacing)

@@ -14,6 +14,9 @@
 #include "video/editor/InspectorRows.h"
 #include "video/editor/SegmentFieldBinding.h"
 #include "video/editor/StudioInspectorPane.h"
+#include "video/editor/VideoEditActions.h"
+#include "video/editor/VideoEditDocument.h"
+#include "video/editor/VideoEditSelection.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -76,8 +79,8 @@ InspectorSliderRow* fieldSlider(StudioInspectorPane& pane, QVBoxLayout* layout, 
                                 double Segment::*field, const QString& title, std::optional<QString> format,
                                 const QString& suffix, double multiplier, ContinuousRange range, const char* name)
 {
-    const SegmentFieldBinding<double> binding =
-        segmentFieldBinding(ProjectBinding::of(pane.editor()), copy.id, field, copy.*field);
+    const SegmentFieldBinding<double> binding = segmentFieldBinding(ProjectBinding::of(pane.editor().document), copy.id,
+                                                                    field, copy.*field);
     InspectorSliderRow* row =
         Parts::slider(pane, layout, title, std::move(format), suffix, multiplier, range, binding.get, binding.set);
     row->setObjectName(QLatin1String(name));
@@ -90,16 +93,17 @@ template <typename Segment>
 void timeSliders(StudioInspectorPane& pane, QVBoxLayout* layout, const Segment& copy, const char* startName,
                  const char* endName)
 {
-    const TimeRanges ranges = timeRanges(copy.start, copy.end, pane.editor().totalDuration());
+    const TimeRanges ranges = timeRanges(copy.start, copy.end, pane.editor().document.totalDuration());
     InspectorSliderRow* start = fieldSlider(pane, layout, copy, &Segment::start, BRIMORA_TEXT("Start (s)"),
                                             QStringLiteral("%.1fs"), {}, 1, ranges.start, startName);
     InspectorSliderRow* end = fieldSlider(pane, layout, copy, &Segment::end, BRIMORA_TEXT("End (s)"),
                                           QStringLiteral("%.1fs"), {}, 1, ranges.end, endName);
-    const ContinuousRange whole{0, std::max(pane.editor().totalDuration(), 0.5)};
+    const ContinuousRange whole{0, std::max(pane.editor().document.totalDuration(), 0.5)};
     start->setScale(whole);
     end->setScale(whole);
     pane.onRefresh([&pane, start, end] {
-        const TimeRanges now = timeRanges(start->shownValue(), end->shownValue(), pane.editor().totalDuration());
+        const TimeRanges now = timeRanges(start->shownValue(), end->shownValue(),
+                                          pane.editor().document.totalDuration());
         start->setRange(now.start);
         end->setRange(now.end);
     });
@@ -171,11 +175,12 @@ void buildMaskList(StudioInspectorPane& pane, QVBoxLayout* page)
     StudioCard* card = Parts::card(pane, page, formatText(localized(BRIMORA_TEXT("All Masks (%d)")), {qint64(masks.size())}),
                                    QStringLiteral("square.stack.3d.up"), pane.theme().primary, 10, 5);
     card->setObjectName(QStringLiteral("masks.list"));
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     QList<MaskListRow*> rows;
     for (const VideoMaskSegment& mask : masks) {
-        auto* row = new MaskListRow(mask, editor.selectedMaskID() == mask.id, pane.themeManager(), card);
-        QObject::connect(row, &QAbstractButton::clicked, row, [&editor, id = mask.id] { editor.setSelectedMaskID(id); });
+        auto* row = new MaskListRow(mask, editor.selection.selectedMaskID() == mask.id, pane.themeManager(), card);
+        QObject::connect(row, &QAbstractButton::clicked, row,
+                         [&editor, id = mask.id] { editor.selection.setSelectedMaskID(id); });
         card->contentLayout()->addWidget(row);
         rows.append(row);
     }
@@ -193,12 +198,12 @@ namespace InspectorSegmentPages {
 
 void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
 {
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     QWidget* parent = page->parentWidget();
     const int clicks = Parts::clickCount(pane);
-    const ZoomSegment* selected = findSelected(pane.project().zoomSegments, editor.selectedZoomID());
+    const ZoomSegment* selected = findSelected(pane.project().zoomSegments, editor.selection.selectedZoomID());
     pane.rebuildWhenChanges([&pane, &editor] {
-        const ZoomSegment* now = findSelected(pane.project().zoomSegments, editor.selectedZoomID());
+        const ZoomSegment* now = findSelected(pane.project().zoomSegments, editor.selection.selectedZoomID());
         return QStringLiteral("%1 %2 %3")
             .arg(Parts::clickCount(pane) > 0)
             .arg(now ? now->id.toString() : QString())
@@ -209,12 +214,12 @@ void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
     toolbar->setSpacing(8);
     StudioButton* add = Parts::button(pane, BRIMORA_TEXT("+ Add Zoom"), StudioControlSize::small, parent);
     add->setObjectName(QStringLiteral("zoom.add"));
-    QObject::connect(add, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onAddZoomAtPlayhead);
+    QObject::connect(add, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onAddZoomAtPlayhead);
     toolbar->addWidget(add);
     if (clicks >= 1) {
         StudioButton* autoZoom = Parts::button(pane, BRIMORA_TEXT("Auto-Zoom"), StudioControlSize::small, parent);
         autoZoom->setObjectName(QStringLiteral("zoom.auto"));
-        QObject::connect(autoZoom, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onRegenerateAutoZoom);
+        QObject::connect(autoZoom, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onRegenerateAutoZoom);
         toolbar->addWidget(autoZoom);
     }
     toolbar->addStretch(1);
@@ -231,8 +236,8 @@ void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
     QVBoxLayout* content = card->contentLayout();
     fieldSlider(pane, content, copy, &ZoomSegment::scale, BRIMORA_TEXT("Scale"), QStringLiteral("%.1f×"), {}, 1,
                 {1.2, 3.0}, "zoom.scale");
-    const SegmentFieldBinding<bool> follow =
-        segmentFieldBinding(ProjectBinding::of(editor), copy.id, &ZoomSegment::followPointer, copy.followPointer);
+    const SegmentFieldBinding<bool> follow = segmentFieldBinding(ProjectBinding::of(editor.document), copy.id,
+                                                                 &ZoomSegment::followPointer, copy.followPointer);
     Parts::toggle(pane, content, localized(BRIMORA_TEXT("Follow Pointer")), follow.get, follow.set)
         ->setObjectName(QStringLiteral("zoom.followPointer"));
     if (!copy.followPointer) {
@@ -246,7 +251,7 @@ void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
     StudioButton* remove = Parts::button(pane, BRIMORA_TEXT("Delete Zoom"), StudioControlSize::small, card);
     remove->setObjectName(QStringLiteral("zoom.delete"));
     remove->setRole(StudioButton::Role::destructive);
-    QObject::connect(remove, &QAbstractButton::clicked, &editor, [&editor, id = copy.id] { deleteZoom(editor, id); });
+    QObject::connect(remove, &QAbstractButton::clicked, remove, [&editor, id = copy.id] { deleteZoom(editor, id); });
     deleteRow->addWidget(remove);
     deleteRow->addStretch(1);
     content->addLayout(deleteRow);
@@ -254,14 +259,14 @@ void buildZoomPage(StudioInspectorPane& pane, QVBoxLayout* page)
 
 void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
 {
-    VideoStudioEditorView& editor = pane.editor();
+    const VideoEditorParts& editor = pane.editor();
     QWidget* parent = page->parentWidget();
     const ColorScheme scheme = StudioControlColors::colorSchemeOf(*parent);
     pane.rebuildWhenChanges([&pane, &editor] {
         QStringList ids;
         for (const VideoMaskSegment& mask : pane.project().masks)
             ids.append(mask.id.toString());
-        const VideoMaskSegment* now = findSelected(pane.project().masks, editor.selectedMaskID());
+        const VideoMaskSegment* now = findSelected(pane.project().masks, editor.selection.selectedMaskID());
         return ids.join(QLatin1Char(',')) + QLatin1Char(' ') + idText(now ? std::optional(now->id) : std::nullopt);
     });
 
@@ -271,28 +276,29 @@ void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
     StudioButton* addBlur = Parts::button(pane, BRIMORA_TEXT("+ Add Blur"), StudioControlSize::small, toolbarBox,
                                           StatusColors::orange(scheme));
     addBlur->setObjectName(QStringLiteral("masks.addBlur"));
-    QObject::connect(addBlur, &QAbstractButton::clicked, &editor,
-                     [&editor] { editor.onAddMask(VideoMaskSegment::Kind::blur); });
+    QObject::connect(addBlur, &QAbstractButton::clicked, addBlur,
+                     [&editor] { editor.actions.onAddMask(VideoMaskSegment::Kind::blur); });
     StudioButton* addSpotlight = Parts::button(pane, BRIMORA_TEXT("+ Add Spotlight"), StudioControlSize::small,
                                                toolbarBox, StatusColors::indigo(scheme));
     addSpotlight->setObjectName(QStringLiteral("masks.addSpotlight"));
-    QObject::connect(addSpotlight, &QAbstractButton::clicked, &editor,
-                     [&editor] { editor.onAddMask(VideoMaskSegment::Kind::spotlight); });
+    QObject::connect(addSpotlight, &QAbstractButton::clicked, addSpotlight,
+                     [&editor] { editor.actions.onAddMask(VideoMaskSegment::Kind::spotlight); });
     StudioButton* scan = Parts::button(pane, BRIMORA_TEXT("Auto-Blur PII"), StudioControlSize::small, toolbarBox,
                                        pane.theme().primary);
     scan->setObjectName(QStringLiteral("masks.autoBlur"));
-    QObject::connect(scan, &QAbstractButton::clicked, &editor, &VideoStudioEditorView::onAutoBlurPII);
+    QObject::connect(scan, &QAbstractButton::clicked, &editor.actions, &VideoEditActions::onAutoBlurPII);
     const auto showScanning = [scan, &editor] {
-        scan->setText(localized(editor.isScanningPII() ? BRIMORA_TEXT("Scanning…") : BRIMORA_TEXT("Auto-Blur PII")));
-        scan->setEnabled(!editor.isScanningPII());
+        scan->setText(
+            localized(editor.actions.isScanningPII() ? BRIMORA_TEXT("Scanning…") : BRIMORA_TEXT("Auto-Blur PII")));
+        scan->setEnabled(!editor.actions.isScanningPII());
     };
     showScanning();
-    QObject::connect(&editor, &VideoStudioEditorView::scanningChanged, scan, showScanning);
+    QObject::connect(&editor.actions, &VideoEditActions::scanningChanged, scan, showScanning);
     for (StudioButton* button : {addBlur, addSpotlight, scan})
         toolbar->addWidget(button);
     page->addWidget(toolbarBox);
 
-    if (const VideoMaskSegment* selected = findSelected(pane.project().masks, editor.selectedMaskID())) {
+    if (const VideoMaskSegment* selected = findSelected(pane.project().masks, editor.selection.selectedMaskID())) {
         const VideoMaskSegment copy = *selected;
         StudioCard* card = Parts::card(pane, page, localized(BRIMORA_TEXT("Selected Mask")), QStringLiteral("eye.slash"),
                                        StatusColors::orange(scheme), 12, 8);
@@ -302,8 +308,8 @@ void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
         QList<std::pair<QString, int>> kinds;
         for (const VideoMaskSegment::Kind kind : maskKinds)
             kinds.append({maskKindTitle(kind), int(kind)});
-        const SegmentFieldBinding<VideoMaskSegment::Kind> kind =
-            segmentFieldBinding(ProjectBinding::of(editor), copy.id, &VideoMaskSegment::kind, copy.kind);
+        const SegmentFieldBinding<VideoMaskSegment::Kind> kind = segmentFieldBinding(
+            ProjectBinding::of(editor.document), copy.id, &VideoMaskSegment::kind, copy.kind);
         Parts::picker(
             pane, content, BRIMORA_TEXT("Type"), kinds, [get = kind.get] { return int(get()); },
             [set = kind.set](int value) { set(VideoMaskSegment::Kind(value)); })
@@ -319,8 +325,8 @@ void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
             std::pair{BRIMORA_TEXT("Left Panel"), MaskPlacements::leftPanel}};
         for (const auto& [title, place] : places) {
             StudioButton* button = Parts::button(pane, title, StudioControlSize::mini, presetBox);
-            QObject::connect(button, &QAbstractButton::clicked, &editor, [&editor, id = copy.id, place] {
-                applyMaskPlacement(ProjectBinding::of(editor), id, place);
+            QObject::connect(button, &QAbstractButton::clicked, button, [&editor, id = copy.id, place] {
+                applyMaskPlacement(ProjectBinding::of(editor.document), id, place);
             });
             presets->addWidget(button);
         }
@@ -345,7 +351,7 @@ void buildMasksPage(StudioInspectorPane& pane, QVBoxLayout* page)
         StudioButton* remove = Parts::button(pane, BRIMORA_TEXT("Delete Mask"), StudioControlSize::small, card);
         remove->setObjectName(QStringLiteral("mask.delete"));
         remove->setRole(StudioButton::Role::destructive);
-        QObject::connect(remove, &QAbstractButton::clicked, &editor,
+        QObject::connect(remove, &QAbstractButton::clicked, remove,
                          [&editor, id = copy.id] { deleteMask(editor, id); });
         deleteRow->addWidget(remove);
         deleteRow->addStretch(1);

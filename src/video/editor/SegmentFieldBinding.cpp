@@ -1,11 +1,13 @@
 #include "video/editor/SegmentFieldBinding.h"
 
-#include "video/editor/VideoStudioEditorView.h"
+#include "video/editor/VideoEditDocument.h"
+#include "video/editor/VideoEditSelection.h"
+#include "video/editor/VideoEditorParts.h"
 
-ProjectBinding ProjectBinding::of(VideoStudioEditorView& editor)
+ProjectBinding ProjectBinding::of(VideoEditDocument& document)
 {
-    return {[&editor]() -> const VideoEditProject& { return editor.project(); },
-            [&editor](const VideoEditProject& project) { editor.setProject(project); }};
+    return {[&document]() -> const VideoEditProject& { return document.project(); },
+            [&document](const VideoEditProject& project) { document.setProject(project); }};
 }
 
 void applyMaskPlacement(const ProjectBinding& project, const QUuid& id, const MaskPlacement& placement)
@@ -23,24 +25,24 @@ void applyMaskPlacement(const ProjectBinding& project, const QUuid& id, const Ma
 namespace {
 
 template <typename Segment>
-void deleteSegment(VideoStudioEditorView& editor, QList<Segment> VideoEditProject::*array, const QUuid& id,
-                   void (VideoStudioEditorView::*select)(std::optional<QUuid>))
+void deleteSegment(const VideoEditorParts& editor, QList<Segment> VideoEditProject::*array, const QUuid& id,
+                   void (VideoEditSelection::*select)(std::optional<QUuid>))
 {
-    VideoEditProject changed = editor.project();
+    VideoEditProject changed = editor.document.project();
     (changed.*array).removeIf([&](const Segment& segment) { return segment.id == id; });
-    editor.setProject(changed);
-    const QList<Segment>& left = editor.project().*array;
-    (editor.*select)(left.isEmpty() ? std::nullopt : std::optional<QUuid>(left.first().id));
+    editor.document.setProject(changed);
+    const QList<Segment>& left = editor.document.project().*array;
+    (editor.selection.*select)(left.isEmpty() ? std::nullopt : std::optional<QUuid>(left.first().id));
 }
 
 } // namespace
 
-void deleteZoom(VideoStudioEditorView& editor, const QUuid& id)
+void deleteZoom(const VideoEditorParts& editor, const QUuid& id)
 {
-    deleteSegment(editor, &VideoEditProject::zoomSegments, id, &VideoStudioEditorView::setSelectedZoomID);
+    deleteSegment(editor, &VideoEditProject::zoomSegments, id, &VideoEditSelection::setSelectedZoomID);
 }
 
-void deleteMask(VideoStudioEditorView& editor, const QUuid& id)
+void deleteMask(const VideoEditorParts& editor, const QUuid& id)
 {
-    deleteSegment(editor, &VideoEditProject::masks, id, &VideoStudioEditorView::setSelectedMaskID);
+    deleteSegment(editor, &VideoEditProject::masks, id, &VideoEditSelection::setSelectedMaskID);
 }

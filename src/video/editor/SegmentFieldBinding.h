@@ -7,14 +7,15 @@
 
 #include <functional>
 
-class VideoStudioEditorView;
+class VideoEditDocument;
+struct VideoEditorParts;
 
 // The editor's project as a control sees it: read it whole, write it whole.
 struct ProjectBinding {
     std::function<const VideoEditProject&()> read;
     std::function<void(const VideoEditProject&)> write;
 
-    static ProjectBinding of(VideoStudioEditorView& editor);
+    static ProjectBinding of(VideoEditDocument& document);
 };
 
 // One field of one zoom segment or mask, found again by its id at every read
@@ -96,5 +97,5 @@ void applyMaskPlacement(const ProjectBinding& project, const QUuid& id, const Ma
 
 // Remove every zoom segment (mask) with the id in one write, then select the
 // first one left, or none.
-void deleteZoom(VideoStudioEditorView& editor, const QUuid& id);
-void deleteMask(VideoStudioEditorView& editor, const QUuid& id);
+void deleteZoom(const VideoEditorParts& editor, const QUuid& id);
+void deleteMask(const VideoEditorParts& editor, const QUuid& id);

@@ -17,6 +17,8 @@
 #include "video/editor/InspectorExportPage.h"
 #include "video/editor/InspectorRows.h"
 #include "video/editor/InspectorSegmentPages.h"
+#include "video/editor/VideoEditDocument.h"
+#include "video/editor/VideoEditSelection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -80,14 +82,14 @@ std::optional<QUrl> selectedWallpaper(const Fill& fill)
 
 } // namespace
 
-StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, WallpaperLibrary& wallpapers,
-                                         ToolTheme theme, QWidget* parent)
+StudioInspectorPane::StudioInspectorPane(const VideoEditorParts& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
+                                         QWidget* parent)
     : StudioInspectorPane(editor, wallpapers, std::move(theme), ThemeManager::shared(), parent)
 {
 }
 
-StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, WallpaperLibrary& wallpapers,
-                                         ToolTheme theme, ThemeManager& themeManager, QWidget* parent)
+StudioInspectorPane::StudioInspectorPane(const VideoEditorParts& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
+                                         ThemeManager& themeManager, QWidget* parent)
     : QWidget(parent), editor_(editor), wallpapers_(wallpapers), theme_(std::move(theme)), themeManager_(themeManager)
 {
     setAutoFillBackground(true);
@@ -116,47 +118,48 @@ StudioInspectorPane::StudioInspectorPane(VideoStudioEditorView& editor, Wallpape
     column->addWidget(scroll_, 1);
     buildChips();
 
-    connect(&editor_, &VideoStudioEditorView::projectChanged, this, &StudioInspectorPane::projectDidChange);
-    connect(&editor_, &VideoStudioEditorView::inspectorTabChanged, this, [this] {
+    connect(&editor_.document, &VideoEditDocument::projectChanged, this, &StudioInspectorPane::projectDidChange);
+    connect(&editor_.selection, &VideoEditSelection::inspectorTabChanged, this, [this] {
         refreshChips();
         rebuildPage();
     });
-    connect(&editor_, &VideoStudioEditorView::selectionChanged, this, &StudioInspectorPane::rebuildPage);
+    connect(&editor_.selection, &VideoEditSelection::selectionChanged, this, &StudioInspectorPane::rebuildPage);
     connect(&wallpapers_, &WallpaperLibrary::itemsChanged, this, [this] {
-        if (editor_.inspectorTab() == Tab::background)
+        if (editor_.selection.inspectorTab() == Tab::background)
             rebuildPage();
     });
     connect(&themeManager_, &ThemeManager::fontSizeChanged, this, &StudioInspectorPane::rebuildPage);
     bindLocalizedTexts(this, [this] {
         for (qsizetype i = 0; i < chips_.size(); ++i)
-            chips_[i]->setTitle(localized(VideoStudioEditorView::inspectorTabTitle(VideoStudioEditorView::allInspectorTabs()[i])));
+            chips_[i]->setTitle(
+                localized(VideoEditSelection::inspectorTabTitle(VideoEditSelection::allInspectorTabs()[i])));
         rebuildPage();
     });
 }
 
-const VideoEditProject& StudioInspectorPane::project() const { return editor_.project(); }
+const VideoEditProject& StudioInspectorPane::project() const { return editor_.document.project(); }
 
 void StudioInspectorPane::editProject(const std::function<void(VideoEditProject&)>& edit)
 {
-    VideoEditProject changed = editor_.project();
+    VideoEditProject changed = editor_.document.project();
     edit(changed);
-    editor_.setProject(changed);
+    editor_.document.setProject(changed);
 }
 
 void StudioInspectorPane::setPageBuilder(Tab tab, PageBuilder builder)
 {
     builders_.insert(int(tab), std::move(builder));
-    if (editor_.inspectorTab() == tab)
+    if (editor_.selection.inspectorTab() == tab)
         rebuildPage();
 }
 
 void StudioInspectorPane::buildChips()
 {
-    for (const Tab tab : VideoStudioEditorView::allInspectorTabs()) {
-        auto* chip = new StudioChipButton(localized(VideoStudioEditorView::inspectorTabTitle(tab)), std::nullopt,
-                                          tab == editor_.inspectorTab(), theme_, true, themeManager_, bar_);
+    for (const Tab tab : VideoEditSelection::allInspectorTabs()) {
+        auto* chip = new StudioChipButton(localized(VideoEditSelection::inspectorTabTitle(tab)), std::nullopt,
+                                          tab == editor_.selection.inspectorTab(), theme_, true, themeManager_, bar_);
         chip->setSize(StudioChipButton::Size::tab);
-        connect(chip, &QAbstractButton::clicked, this, [this, tab] { editor_.setInspectorTab(tab); });
+        connect(chip, &QAbstractButton::clicked, this, [this, tab] { editor_.selection.setInspectorTab(tab); });
         bar_->layout()->addWidget(chip);
         chips_.append(chip);
     }
@@ -164,9 +167,9 @@ void StudioInspectorPane::buildChips()
 
 void StudioInspectorPane::refreshChips()
 {
-    const auto& tabs = VideoStudioEditorView::allInspectorTabs();
+    const auto& tabs = VideoEditSelection::allInspectorTabs();
     for (qsizetype i = 0; i < chips_.size(); ++i)
-        chips_[i]->setSelected(tabs[i] == editor_.inspectorTab());
+        chips_[i]->setSelected(tabs[i] == editor_.selection.inspectorTab());
 }
 
 void StudioInspectorPane::onRefresh(std::function<void()> refresh)
@@ -197,7 +200,7 @@ void StudioInspectorPane::rebuildPage()
     outer->setContentsMargins(int(pagePadding), int(pagePadding), int(pagePadding), int(pagePadding));
     outer->setSpacing(int(pageSpacing));
     auto* stack = new QVBoxLayout;
-    const Tab tab = editor_.inspectorTab();
+    const Tab tab = editor_.selection.inspectorTab();
     stack->setSpacing(int(tabSpacing(tab)));
     outer->addLayout(stack);
     outer->addStretch(1);
@@ -232,7 +235,7 @@ InspectorSliderRow* StudioInspectorPane::addSliderRow(QVBoxLayout* page, const Q
                                                       std::function<double&(VideoEditProject&)> field)
 {
     // Only read: the project is the editor's own, not a constant.
-    const auto read = [this, field] { return field(const_cast<VideoEditProject&>(editor_.project())); };
+    const auto read = [this, field] { return field(const_cast<VideoEditProject&>(editor_.document.project())); };
     InspectorSliderRow* row = sliderRow(
         localized(englishTitle), std::move(format), read(),
         [this, field](double value) { editProject([&](VideoEditProject& project) { field(project) = value; }); },

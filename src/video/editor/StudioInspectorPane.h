@@ -1,7 +1,9 @@
 #pragma once
 
 #include "services/theme/ToolTheme.h"
-#include "video/editor/VideoStudioEditorView.h"
+#include "video/editor/VideoEditSelection.h"
+#include "video/editor/VideoEditorParts.h"
+#include "video/engine/EditProject.h"
 
 #include <QHash>
 #include <QList>
@@ -22,23 +24,23 @@ class WallpaperLibrary;
 
 // The editor's inspector column: a wrapping bar of tab chips over a scrolling
 // page for the chosen tab. It holds no state of its own: the tab, the
-// selection and the project are the editor view's. A page's widgets are built
+// selection and the project are the editor's document and selection. A page's widgets are built
 // once for what it shows (tab, selection, the rows a builder depends on, the
 // wallpaper list, language and font size) and only refreshed from the project
 // on other changes, so a control is never replaced while it is in use.
 class StudioInspectorPane : public QWidget {
     Q_OBJECT
 public:
-    using Tab = VideoStudioEditorView::InspectorTab;
+    using Tab = VideoEditSelection::InspectorTab;
 
     static constexpr int paneWidth = 348;
     static constexpr double barSpacing = 6;
     static constexpr double pagePadding = 12;
     static constexpr double pageSpacing = 14;
 
-    StudioInspectorPane(VideoStudioEditorView& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
+    StudioInspectorPane(const VideoEditorParts& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
                         QWidget* parent = nullptr);
-    StudioInspectorPane(VideoStudioEditorView& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
+    StudioInspectorPane(const VideoEditorParts& editor, WallpaperLibrary& wallpapers, ToolTheme theme,
                         ThemeManager& themeManager, QWidget* parent = nullptr);
 
     // A tab's content, added to the tab's own vertical stack.
@@ -46,7 +48,7 @@ public:
     // Gives a tab its content; the tab's page is built anew if it is shown.
     void setPageBuilder(Tab tab, PageBuilder builder);
 
-    VideoStudioEditorView& editor() const { return editor_; }
+    const VideoEditorParts& editor() const { return editor_; }
     const VideoEditProject& project() const;
     // One edit of the project: a copy changed by edit, written once.
     void editProject(const std::function<void(VideoEditProject&)>& edit);
@@ -94,7 +96,7 @@ private:
     QString currentShape() const;
     static void buildBackgroundPage(StudioInspectorPane& pane, QVBoxLayout* page);
 
-    VideoStudioEditorView& editor_;
+    const VideoEditorParts editor_;
     WallpaperLibrary& wallpapers_;
     ToolTheme theme_;
     ThemeManager& themeManager_;

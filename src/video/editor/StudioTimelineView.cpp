@@ -10,6 +10,7 @@
 #include "video/editor/PlayheadClock.h"
 #include "video/editor/TimelineDrawing.h"
 #include "video/editor/TimelineSegmentBlock.h"
+#include "video/editor/VideoEditDocument.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -330,27 +331,29 @@ StudioTimelineView::StudioTimelineView(PlayheadClock& playhead, Bindings binding
 
 StudioTimelineView::~StudioTimelineView() = default;
 
-StudioTimelineView* StudioTimelineView::attach(VideoStudioEditorView& editor)
+StudioTimelineView* StudioTimelineView::attach(const VideoEditorParts& editor,
+                                               std::function<void(double)> seekSourceTime, QWidget* parent)
 {
-    VideoStudioEditorView* host = &editor;
+    VideoEditDocument* document = &editor.document;
+    VideoEditSelection* selection = &editor.selection;
     Bindings bindings;
-    bindings.project = [host]() -> const VideoEditProject& { return host->project(); };
-    bindings.setProject = [host](const VideoEditProject& project) { host->setProject(project); };
-    bindings.selectedZoomID = [host] { return host->selectedZoomID(); };
-    bindings.setSelectedZoomID = [host](std::optional<QUuid> id) { host->setSelectedZoomID(id); };
-    bindings.selectedMaskID = [host] { return host->selectedMaskID(); };
-    bindings.setSelectedMaskID = [host](std::optional<QUuid> id) { host->setSelectedMaskID(id); };
-    bindings.setInspectorTab = [host](InspectorTab tab) { host->setInspectorTab(tab); };
-    bindings.totalDuration = [host] { return host->totalDuration(); };
+    bindings.project = [document]() -> const VideoEditProject& { return document->project(); };
+    bindings.setProject = [document](const VideoEditProject& project) { document->setProject(project); };
+    bindings.selectedZoomID = [selection] { return selection->selectedZoomID(); };
+    bindings.setSelectedZoomID = [selection](std::optional<QUuid> id) { selection->setSelectedZoomID(id); };
+    bindings.selectedMaskID = [selection] { return selection->selectedMaskID(); };
+    bindings.setSelectedMaskID = [selection](std::optional<QUuid> id) { selection->setSelectedMaskID(id); };
+    bindings.setInspectorTab = [selection](InspectorTab tab) { selection->setInspectorTab(tab); };
+    bindings.totalDuration = [document] { return document->totalDuration(); };
     bindings.formatClock = &formatClock;
-    bindings.onSeekSourceTime = [host](double seconds) { host->seekToSourceTime(seconds); };
-    auto* timeline = new StudioTimelineView(editor.playhead(), std::move(bindings), ThemeManager::shared(),
-                                            LocalizationCenter::shared(), &editor);
-    connect(&editor, &VideoStudioEditorView::projectChanged, timeline, &StudioTimelineView::projectDidChange);
-    connect(&editor, &VideoStudioEditorView::selectionChanged, timeline, &StudioTimelineView::selectionDidChange);
-    connect(&editor, &VideoStudioEditorView::waveformsChanged, timeline,
-            [timeline, host] { timeline->setWaveforms(host->systemWaveform(), host->micWaveform()); });
-    timeline->setWaveforms(editor.systemWaveform(), editor.micWaveform());
+    bindings.onSeekSourceTime = std::move(seekSourceTime);
+    auto* timeline = new StudioTimelineView(editor.playhead, std::move(bindings), ThemeManager::shared(),
+                                            LocalizationCenter::shared(), parent);
+    connect(document, &VideoEditDocument::projectChanged, timeline, &StudioTimelineView::projectDidChange);
+    connect(selection, &VideoEditSelection::selectionChanged, timeline, &StudioTimelineView::selectionDidChange);
+    connect(document, &VideoEditDocument::waveformsChanged, timeline,
+            [timeline, document] { timeline->setWaveforms(document->systemWaveform(), document->micWaveform()); });
+    timeline->setWaveforms(document->systemWaveform(), document->micWaveform());
     return timeline;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "video/editor/VideoStudioEditorView.h"
+#include "video/editor/VideoEditSelection.h"
+#include "video/editor/VideoEditorParts.h"
+#include "video/engine/EditProject.h"
 #include "video/engine/RecordingAnalysis.h"
 
 #include <QHash>
@@ -29,7 +31,7 @@ class TimelinePlayheadNeedle;
 class StudioTimelineView : public QWidget {
     Q_OBJECT
 public:
-    using InspectorTab = VideoStudioEditorView::InspectorTab;
+    using InspectorTab = VideoEditSelection::InspectorTab;
 
     static constexpr double rulerBaseHeight = 18;
     static constexpr double audioTrackHeight = 36;
@@ -67,8 +69,10 @@ public:
                        LocalizationCenter& l10n, QWidget* parent = nullptr);
     ~StudioTimelineView() override;
 
-    // A timeline bound to the editor's state, kept up to date by its signals.
-    static StudioTimelineView* attach(VideoStudioEditorView& editor);
+    // A timeline bound to the editor's document and selection, kept up to date
+    // by their signals; a scrub asks seekSourceTime.
+    static StudioTimelineView* attach(const VideoEditorParts& editor, std::function<void(double)> seekSourceTime,
+                                      QWidget* parent);
 
     void projectDidChange();
     void selectionDidChange();

@@ -1,27 +1,26 @@
 #include "video/editor/VideoStudioEditorView.h"
 
-#include "framework/movie/MediaAsset.h"
 #include "framework/movie/PreviewPlayer.h"
-#include "recording/engine/RecordingLibrary.h"
 #include "screenshot/capture/WallpaperLibrary.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/futures/WaitingWork.h"
+#include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
+#include "services/theme/ThemeManager.h"
 #include "services/theme/ToolTheme.h"
+#include "ui/controls/StudioButton.h"
 #include "ui/controls/StudioDivider.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioIconButton.h"
+#include "ui/pages/StatusColors.h"
 #include "ui/player/PreviewFrameView.h"
-#include "ui/toast/StudioToastController.h"
 #include "video/editor/EditPreviewItem.h"
 #include "video/editor/PlayheadClock.h"
 #include "video/editor/StudioInspectorPane.h"
 #include "video/editor/StudioTimelineView.h"
 #include "video/engine/EditComposition.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,10 +45,19 @@ struct VideoStudioEditorView::Built {
 };
 
 VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeScheduler& scheduler, QWidget* parent)
-    : QWidget(parent), videoURL_(videoURL), videoPath_(videoURL.toLocalFile()), scheduler_(scheduler)
+    : QWidget(parent), scheduler_(scheduler)
 {
     player_ = new PreviewPlayer(this);
     playhead_ = new PlayheadClock(this);
+    document_ = std::make_unique<VideoEditDocument>(videoURL, scheduler);
+    selection_ = std::make_unique<VideoEditSelection>();
+    actions_ = std::make_unique<VideoEditActions>(*document_, *selection_, *playhead_, this);
+    // Before the timeline's and the inspector's: the transport shows a change first.
+    connect(document_.get(), &VideoEditDocument::projectChanged, this, &VideoStudioEditorView::refreshTransport);
+    connect(document_.get(), &VideoEditDocument::previewOutdated, this, &VideoStudioEditorView::schedulePreviewRebuild);
+    connect(document_.get(), &VideoEditDocument::loadFinished, this, &VideoStudioEditorView::loadFinished);
+    connect(document_.get(), &VideoEditDocument::statusTextChanged, this, &VideoStudioEditorView::showStatusText);
+    connect(actions_.get(), &VideoEditActions::scanningChanged, this, &VideoStudioEditorView::refreshTransportActions);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +75,7 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     aboveTimeline->setSpacing(10);
     column->addLayout(aboveTimeline, 1);
     mainRow->addWidget(studioDivider(this, QFrame::VLine));
-    inspector_ = new StudioInspectorPane(*this, WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
+    inspector_ = new StudioInspectorPane(parts(), WallpaperLibrary::shared(), ToolTheme::recordScreen(), this);
     inspector_->setFixedWidth(StudioInspectorPane::paneWidth);
     mainRow->addWidget(inspector_);
 
@@ -93,7 +101,8 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
     transport->addWidget(clock);
     addTransportActions(*transport);
     aboveTimeline->addLayout(transport);
-    timeline_ = StudioTimelineView::attach(*this);
+    timeline_ = StudioTimelineView::attach(
+        parts(), [this](double seconds) { seekToSourceTime(seconds); }, this);
     column->addWidget(timeline_);
 
     statusBar_ = new QFrame(this);
@@ -125,146 +134,23 @@ VideoStudioEditorView::VideoStudioEditorView(const QUrl& videoURL, PurgeSchedule
         player_->pause();
     });
     refreshTransport();
-    startLoad();
+    document_->load();
 }
 
 VideoStudioEditorView::~VideoStudioEditorView() { tearDown(); }
 
-std::optional<QString> VideoStudioEditorView::cameraMovie(const QString& videoPath,
-                                                          const std::optional<RecordingMetadata>& metadata)
+void VideoStudioEditorView::loadFinished()
 {
-    const QString candidate = metadata && metadata->cameraFilename
-        ? QFileInfo(videoPath).dir().filePath(QFileInfo(*metadata->cameraFilename).fileName())
-        : RecordingLibrary::cameraMoviePath(videoPath);
-    if (!QFileInfo(candidate).isFile())
-        return std::nullopt;
-    return candidate;
+    const VideoEditProject& project = document_->project();
+    // The inspector opens on the recording's first zoom and first mask.
+    selection_->setSelectedZoomID(project.zoomSegments.isEmpty() ? std::nullopt
+                                                                 : std::optional(project.zoomSegments.first().id));
+    selection_->setSelectedMaskID(project.masks.isEmpty() ? std::nullopt : std::optional(project.masks.first().id));
+    rebuildPreview();
 }
 
-void VideoStudioEditorView::startLoad()
+void VideoStudioEditorView::schedulePreviewRebuild()
 {
-    const QString path = videoPath_;
-    QFuture<double> duration = runWaiting([path] {
-        const auto asset = MediaAsset::load(path);
-        if (!asset || !asset->duration || !std::isfinite(*asset->duration) || *asset->duration <= 0)
-            return 1.0;
-        return *asset->duration;
-    });
-    thenWhileAlive(duration, this, [this](double seconds) {
-        thenWhileAlive(RecordingMetadata::loadInBackground(videoPath_), this,
-                       [this, seconds](const std::optional<RecordingMetadata>& metadata) { finishLoad(seconds, metadata); });
-    });
-}
-
-void VideoStudioEditorView::finishLoad(double duration, std::optional<RecordingMetadata> metadata)
-{
-    cameraPath_ = cameraMovie(videoPath_, metadata);
-    metadata_ = std::move(metadata);
-    totalDuration_ = std::max(duration, 0.5);
-    thenWhileAlive(VideoEditProject::load(videoPath_, metadata_, totalDuration_), this,
-                   [this](const VideoEditProject& loadedProject) {
-                       const VideoEditProject old = std::exchange(project_, loadedProject);
-                       // From here the project on screen is the recording's, so going away may save it.
-                       loaded_ = true;
-                       projectDidChange(old, project_);
-                       // The inspector opens on the recording's first zoom and first mask.
-                       setSelectedZoomID(project_.zoomSegments.isEmpty()
-                                             ? std::nullopt
-                                             : std::optional(project_.zoomSegments.first().id));
-                       setSelectedMaskID(project_.masks.isEmpty() ? std::nullopt
-                                                                  : std::optional(project_.masks.first().id));
-                       loadWaveforms();
-                       rebuildPreview();
-                       Q_EMIT loadFinished();
-                   });
-}
-
-void VideoStudioEditorView::loadWaveforms()
-{
-    waveformStop_.request_stop();
-    waveformStop_ = std::stop_source();
-    thenWhileAlive(loadAudioWaveforms(videoPath_, waveformBucketCount, waveformStop_.get_token()), this,
-                   [this, stop = waveformStop_.get_token()](const AudioWaveforms& waveforms) {
-                       if (stop.stop_requested())
-                           return;
-                       systemWaveform_ = waveforms.system;
-                       micWaveform_ = waveforms.mic;
-                       Q_EMIT waveformsChanged();
-                   });
-}
-
-const QList<VideoStudioEditorView::InspectorTab>& VideoStudioEditorView::allInspectorTabs()
-{
-    static const QList<InspectorTab> tabs{InspectorTab::background,    InspectorTab::zoom,
-                                          InspectorTab::masks,         InspectorTab::pointerCamera,
-                                          InspectorTab::audioSpeed,    InspectorTab::captions,
-                                          InspectorTab::exportTab};
-    return tabs;
-}
-
-QString VideoStudioEditorView::inspectorTabTitle(InspectorTab tab)
-{
-    switch (tab) {
-    case InspectorTab::background: return BRIMORA_TEXT("Background");
-    case InspectorTab::zoom: return BRIMORA_TEXT("Zoom");
-    case InspectorTab::masks: return BRIMORA_TEXT("Masks");
-    case InspectorTab::pointerCamera: return BRIMORA_TEXT("Pointer & Cam");
-    case InspectorTab::audioSpeed: return BRIMORA_TEXT("Audio & Speed");
-    case InspectorTab::captions: return BRIMORA_TEXT("Captions");
-    case InspectorTab::exportTab: return BRIMORA_TEXT("Export");
-    }
-    return {};
-}
-
-void VideoStudioEditorView::setInspectorTab(InspectorTab tab)
-{
-    if (tab == inspectorTab_)
-        return;
-    inspectorTab_ = tab;
-    Q_EMIT inspectorTabChanged();
-}
-
-void VideoStudioEditorView::setSelectedZoomID(std::optional<QUuid> id)
-{
-    if (id == selectedZoomID_)
-        return;
-    selectedZoomID_ = id;
-    Q_EMIT selectionChanged();
-}
-
-void VideoStudioEditorView::setSelectedMaskID(std::optional<QUuid> id)
-{
-    if (id == selectedMaskID_)
-        return;
-    selectedMaskID_ = id;
-    Q_EMIT selectionChanged();
-}
-
-void VideoStudioEditorView::setProject(const VideoEditProject& project)
-{
-    if (project == project_)
-        return;
-    const VideoEditProject old = std::exchange(project_, project);
-    projectDidChange(old, project_);
-}
-
-void VideoStudioEditorView::projectDidChange(const VideoEditProject& old, const VideoEditProject& now)
-{
-    refreshTransport();
-    Q_EMIT projectChanged();
-    scheduler_.cancel(saveDebounceTask_);
-    saveDebounceTask_ = scheduler_.schedule(debounceMs, [self = QPointer(this), now] {
-        if (!self)
-            return;
-        self->saveDebounceTask_ = 0;
-        Q_EMIT self->saveStarted();
-        thenWhileAlive(now.saveInBackground(self->videoPath_), self,
-                       [self](const VideoEditProject::SaveResult& saved) { self->editSaveFinished(saved); });
-    });
-    VideoEditProject sameExport = old;
-    sameExport.exportSettings = now.exportSettings;
-    if (sameExport == now)
-        return;
     scheduler_.cancel(rebuildTask_);
     rebuildTask_ = scheduler_.schedule(debounceMs, [self = QPointer(this)] {
         if (!self)
@@ -293,8 +179,8 @@ void VideoStudioEditorView::rebuildPreview()
     const double oldSpeed = lastBuiltPlaybackSpeed_;
     const bool wasPlaying = player_->isPlaying() || isPlaying_;
     QFuture<std::shared_ptr<Built>> building = runComputing(
-        [path = videoPath_, camera = cameraPath_, metadata = metadata_, project = project_,
-         stop = rebuildStop_.get_token()] {
+        [path = document_->videoPath(), camera = document_->cameraPath(), metadata = document_->metadata(),
+         project = document_->project(), stop = rebuildStop_.get_token()] {
             auto built = std::make_shared<Built>();
             const EditCompositionCaps caps{maxPreviewHeight, std::nullopt, maxPreviewFrameRate};
             auto result = buildEditComposition(path, camera, metadata, project, caps, stop);
@@ -319,20 +205,22 @@ void VideoStudioEditorView::rebuildPreview()
                      if (built->cancelled)
                          return;
                      if (!built->item) {
-                         setStatusText(formatText(localized(QStringLiteral("Preview build error: %@")), {built->error}));
+                         document_->setStatusText(
+                             formatText(localized(QStringLiteral("Preview build error: %@")), {built->error}));
                          return;
                      }
-                     lastBuiltTrimStart_ = project_.trimStart;
-                     lastBuiltPlaybackSpeed_ = editSpeedFloor(project_.playbackSpeed);
+                     lastBuiltTrimStart_ = document_->project().trimStart;
+                     lastBuiltPlaybackSpeed_ = editSpeedFloor(document_->project().playbackSpeed);
                      playhead_->reset();
                      player_->replaceItem(built->item);
                      // The playhead stays on the same moment of the recording.
                      const double duration = built->duration;
                      const auto target = [this, duration, position, oldTrimStart, oldSpeed] {
                          const double source = editSourceSeconds(oldTrimStart, oldSpeed, position);
-                         return std::min(std::max(duration - lastFrameSlack, 0.0),
-                                         editOutputSeconds(project_.trimStart, project_.trimEnd,
-                                                           project_.playbackSpeed, source));
+                         const VideoEditProject& project = document_->project();
+                         return std::min(
+                             std::max(duration - lastFrameSlack, 0.0),
+                             editOutputSeconds(project.trimStart, project.trimEnd, project.playbackSpeed, source));
                      };
                      const quint64 generation = rebuildGeneration_.take();
                      const auto finish = [this, target, wasPlaying] {
@@ -377,8 +265,8 @@ void VideoStudioEditorView::togglePlayback()
 
 void VideoStudioEditorView::seekToSourceTime(double sourceSeconds)
 {
-    const double output =
-        editOutputSeconds(project_.trimStart, project_.trimEnd, project_.playbackSpeed, sourceSeconds);
+    const VideoEditProject& project = document_->project();
+    const double output = editOutputSeconds(project.trimStart, project.trimEnd, project.playbackSpeed, sourceSeconds);
     playhead_->setSeconds(output);
     PlayheadSeeker seeker;
     seeker.hasItem = [player = QPointer(player_)] { return player && player->hasItem(); };
@@ -389,12 +277,15 @@ void VideoStudioEditorView::seekToSourceTime(double sourceSeconds)
     playhead_->seek(seeker, std::round(output * 600) / 600);
 }
 
-void VideoStudioEditorView::setStatusText(const QString& text)
+void VideoStudioEditorView::showStatusText()
 {
-    statusText_ = text;
-    statusLabel_->setText(text);
+    const std::optional<QString> text = document_->statusText();
+    if (!text) {
+        statusBar_->hide();
+        return;
+    }
+    statusLabel_->setText(*text);
     statusBar_->show();
-    Q_EMIT statusTextChanged();
 }
 
 void VideoStudioEditorView::setPlaying(bool playing)
@@ -408,8 +299,9 @@ void VideoStudioEditorView::setPlaying(bool playing)
 void VideoStudioEditorView::refreshTransport()
 {
     playButton_->setSymbol(isPlaying_ ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+    const VideoEditProject& project = document_->project();
     transportLabel_->setTrimDuration(
-        std::max((project_.trimEnd - project_.trimStart) / editSpeedFloor(project_.playbackSpeed), 0.1));
+        std::max((project.trimEnd - project.trimStart) / editSpeedFloor(project.playbackSpeed), 0.1));
     refreshTransportActions();
 }
 
@@ -417,35 +309,50 @@ void VideoStudioEditorView::tearDown()
 {
     player_->pause();
     player_->clear();
-    scheduler_.cancel(std::exchange(saveDebounceTask_, 0));
     scheduler_.cancel(std::exchange(rebuildTask_, 0));
     rebuildStop_.request_stop();
-    waveformStop_.request_stop();
-    systemWaveform_.clear();
-    micWaveform_.clear();
-    stopActionWork();
+    actions_->stopWork();
     playhead_->reset();
-    // Before a load the project is only the placeholder; the recording's own sidecar must not be replaced by it.
-    if (!loaded_)
-        return;
-    // The editor is going: what it could not save is told where it stays in sight.
-    if (const VideoEditProject::SaveResult saved = project_.save(videoPath_); !saved)
-        StudioToastController::shared().show(localized(BRIMORA_TEXT("Could not save edits")), saved.error().message(),
-                                             QStringLiteral("exclamationmark.triangle.fill"), std::nullopt);
+    document_->close();
 }
 
-void VideoStudioEditorView::editSaveFinished(const VideoEditProject::SaveResult& saved)
+void VideoStudioEditorView::addTransportActions(StudioFlowLayout& row)
 {
-    if (!saved) {
-        saveFailureText_ = formatText(localized(BRIMORA_TEXT("Could not save edits: %@")), {saved.error().message()});
-        setStatusText(saveFailureText_);
+    const StudioSecondaryButtonStyle neutral{false, ToolTheme::accent().primary, false};
+    auto* addZoom = new StudioButton(localized(BRIMORA_TEXT("Add Zoom")), neutral, this);
+    auto* addBlur = new StudioButton(localized(BRIMORA_TEXT("+ Blur")), neutral, this);
+    autoBlurButton_ = new StudioButton(QString(), neutral, this);
+    autoBlurButton_->setSymbol(QStringLiteral("shield.lefthalf.filled"));
+    autoZoomButton_ = new StudioButton(QString(), neutral, this);
+    autoZoomButton_->hide();
+    for (StudioButton* button : {addZoom, addBlur, autoBlurButton_, autoZoomButton_}) {
+        button->setControlSize(StudioControlSize::small);
+        row.addWidget(button);
+    }
+    connect(addZoom, &QAbstractButton::clicked, actions_.get(), &VideoEditActions::onAddZoomAtPlayhead);
+    connect(addBlur, &QAbstractButton::clicked, this, [this] { actions_->onAddMask(VideoMaskSegment::Kind::blur); });
+    connect(autoBlurButton_, &QAbstractButton::clicked, actions_.get(), &VideoEditActions::onAutoBlurPII);
+    connect(autoZoomButton_, &QAbstractButton::clicked, actions_.get(), &VideoEditActions::onRegenerateAutoZoom);
+    connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this,
+            &VideoStudioEditorView::refreshTransportActions);
+    connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
+            [this, addZoom, addBlur] {
+                addZoom->setText(localized(BRIMORA_TEXT("Add Zoom")));
+                addBlur->setText(localized(BRIMORA_TEXT("+ Blur")));
+                refreshTransportActions();
+            });
+}
+
+void VideoStudioEditorView::refreshTransportActions()
+{
+    if (!autoBlurButton_)
         return;
-    }
-    // A failure that a later save made good is not left on show.
-    if (!saveFailureText_.isEmpty() && statusText_ == saveFailureText_) {
-        statusText_.reset();
-        statusBar_->hide();
-        Q_EMIT statusTextChanged();
-    }
-    saveFailureText_.clear();
+    autoBlurButton_->setText(actions_->isScanningPII() ? localized(BRIMORA_TEXT("Scanning…"))
+                                                       : localized(BRIMORA_TEXT("Auto-Blur PII")));
+    autoBlurButton_->setEnabled(!actions_->isScanningPII());
+    autoBlurButton_->setStyle(
+        StudioSecondaryButtonStyle{false, StatusColors::orange(ThemeManager::shared().preferredColorScheme()), false});
+    const qsizetype clicks = document_->metadata() ? document_->metadata()->clicks.size() : 0;
+    autoZoomButton_->setText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Auto-Zoom (%n click(s))"), clicks));
+    autoZoomButton_->setVisible(clicks > 0);
 }

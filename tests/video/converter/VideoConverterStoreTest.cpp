@@ -6,6 +6,7 @@
 
 #include "video/converter/store/VideoToolModule.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 namespace {
@@ -17,26 +18,54 @@ QUrl fileURL(const char* name) { return QUrl::fromLocalFile(QStringLiteral("/now
 TEST_F(VideoStoreTest, AFreshStoreHoldsTheInitialValues)
 {
     EXPECT_EQ(store->activeTab(), VideoSuiteTab::convert);
-    EXPECT_TRUE(store->files().isEmpty());
-    EXPECT_EQ(store->operation(), (VideoOperation{VideoOperation::Format::mp4, VideoOperation::Codec::hevc,
-                                                  VideoOperation::Resolution::original, true}));
-    EXPECT_EQ(store->compressOp().targetMegabytes, 25.0);
-    EXPECT_EQ(store->compressOp().codec, VideoOperation::Codec::hevc);
-    EXPECT_TRUE(store->compressOp().keepAudio);
-    EXPECT_FALSE(store->compressOp().maxHeightOverride);
-    EXPECT_EQ(store->audioOp().format, AudioExtractFormat::m4a);
-    EXPECT_EQ(store->audioOp().aacBitrateKbps, 192);
-    EXPECT_EQ(store->gifWidth(), VideoGIFWidth::standard);
-    EXPECT_EQ(store->gifFPS(), 12);
-    EXPECT_EQ(store->trimStart(), 0.0);
-    EXPECT_EQ(store->trimEnd(), 5.0);
-    EXPECT_EQ(store->gifEnd(), 5.0);
-    EXPECT_EQ(store->subtitleStyle(), (VideoCaptionStyle{true, 28.0, 0.72}));
-    EXPECT_EQ(store->subtitleLanguage(), SubtitleLanguage::system);
-    EXPECT_EQ(store->subtitleExportFormat(), SubtitleExportFormat::srt);
-    EXPECT_FALSE(store->inspectedMetadata());
-    EXPECT_EQ(store->previewPlayer(), nullptr);
+    EXPECT_TRUE(store->queue().files().isEmpty());
+    EXPECT_EQ(store->settings().operation(),
+              (VideoOperation{VideoOperation::Format::mp4, VideoOperation::Codec::hevc,
+                              VideoOperation::Resolution::original, true}));
+    EXPECT_EQ(store->settings().compressOp().targetMegabytes, 25.0);
+    EXPECT_EQ(store->settings().compressOp().codec, VideoOperation::Codec::hevc);
+    EXPECT_TRUE(store->settings().compressOp().keepAudio);
+    EXPECT_FALSE(store->settings().compressOp().maxHeightOverride);
+    EXPECT_EQ(store->settings().audioOp().format, AudioExtractFormat::m4a);
+    EXPECT_EQ(store->settings().audioOp().aacBitrateKbps, 192);
+    EXPECT_EQ(store->settings().gifWidth(), VideoGIFWidth::standard);
+    EXPECT_EQ(store->settings().gifFPS(), 12);
+    EXPECT_EQ(store->settings().trimStart(), 0.0);
+    EXPECT_EQ(store->settings().trimEnd(), 5.0);
+    EXPECT_EQ(store->settings().gifEnd(), 5.0);
+    EXPECT_EQ(store->subtitles().subtitleStyle(), (VideoCaptionStyle{true, 28.0, 0.72}));
+    EXPECT_EQ(store->subtitles().subtitleLanguage(), SubtitleLanguage::system);
+    EXPECT_EQ(store->subtitles().subtitleExportFormat(), SubtitleExportFormat::srt);
+    EXPECT_FALSE(store->queue().inspectedMetadata());
+    EXPECT_EQ(store->preview().previewPlayer(), nullptr);
     EXPECT_TRUE(purgeCenter.hasHandler(QStringLiteral("videoSuiteStore")));
+}
+
+// Each field is declared once; the property, its setter and its signal must all come of it.
+TEST_F(VideoStoreTest, EachSettingIsAPropertyThatAnnouncesOnlyAChange)
+{
+    VideoOutputSettings& settings = store->settings();
+    const QMetaObject& meta = VideoOutputSettings::staticMetaObject;
+    ASSERT_EQ(meta.propertyCount() - meta.propertyOffset(), 12);
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        SCOPED_TRACE(meta.property(i).name());
+        EXPECT_TRUE(meta.property(i).isWritable());
+        EXPECT_TRUE(meta.property(i).hasNotifySignal());
+    }
+    struct Case {
+        const char* name;
+        QVariant value;
+    };
+    const QList<Case> cases{{"trimStart", 1.5}, {"gifFPS", 24}, {"trimStripMetadata", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMetaProperty property = meta.property(meta.indexOfProperty(c.name));
+        QSignalSpy changes(&settings, property.notifySignal());
+        EXPECT_TRUE(property.write(&settings, c.value));
+        EXPECT_TRUE(property.write(&settings, c.value));
+        EXPECT_EQ(property.read(&settings), c.value);
+        EXPECT_EQ(changes.count(), 1) << "one change, one signal; the same value again, none";
+    }
 }
 
 TEST_F(VideoStoreTest, TheManifestAndTheTabRawValues)
@@ -57,19 +86,19 @@ TEST_F(VideoStoreTest, TheManifestAndTheTabRawValues)
 
 TEST_F(VideoStoreTest, TheHandOverReplacesTheQueueOncePerRevisionAndAppliesItsTabEveryTime)
 {
-    store->setFiles({fileURL("old-1.mp4"), fileURL("old-2.mp4")});
+    store->queue().setFiles({fileURL("old-1.mp4"), fileURL("old-2.mp4")});
     const QList<QUrl> three{fileURL("a.mp4"), fileURL("b.mp4"), fileURL("c.mp4")};
     const QUuid revision = QUuid::createUuid();
 
     store->applyNavigation(three, QStringLiteral("subtitles"), revision);
     EXPECT_EQ(store->activeTab(), VideoSuiteTab::subtitles);
-    EXPECT_EQ(store->files(), three);
+    EXPECT_EQ(store->queue().files(), three);
     EXPECT_EQ(store->lastHandledRevision(), revision);
 
     store->setActiveTab(VideoSuiteTab::convert);
-    store->setFiles({fileURL("mine.mp4")});
+    store->queue().setFiles({fileURL("mine.mp4")});
     store->applyNavigation(three, QStringLiteral("subtitles"), revision);
-    EXPECT_EQ(store->files(), QList<QUrl>{fileURL("mine.mp4")});
+    EXPECT_EQ(store->queue().files(), QList<QUrl>{fileURL("mine.mp4")});
     EXPECT_EQ(store->activeTab(), VideoSuiteTab::subtitles);
 
     store->setActiveTab(VideoSuiteTab::gif);
@@ -79,61 +108,61 @@ TEST_F(VideoStoreTest, TheHandOverReplacesTheQueueOncePerRevisionAndAppliesItsTa
     const QUuid empty = QUuid::createUuid();
     store->applyNavigation({}, std::nullopt, empty);
     EXPECT_EQ(store->lastHandledRevision(), empty);
-    EXPECT_EQ(store->files(), three);
+    EXPECT_EQ(store->queue().files(), three);
 
     store->applyNavigation({fileURL("x.mp4")}, std::nullopt, std::nullopt);
-    EXPECT_EQ(store->files(), three);
+    EXPECT_EQ(store->queue().files(), three);
 }
 
 TEST_F(VideoStoreTest, AddingFilesAppendsOnlyWhatWasNotQueued)
 {
     const QUrl a = fileURL("a.mp4"), b = fileURL("b.mp4"), c = fileURL("c.mp4");
-    store->setFiles({a});
-    QSignalSpy changes(store.get(), &VideoConverterStore::filesChanged);
+    store->queue().setFiles({a});
+    QSignalSpy changes(&store->queue(), &VideoInputQueue::filesChanged);
 
-    store->addFiles({a});
+    store->queue().addFiles({a});
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(store->files(), QList<QUrl>{a});
+    EXPECT_EQ(store->queue().files(), QList<QUrl>{a});
 
-    store->addFiles({a, b});
-    EXPECT_EQ(store->files(), (QList<QUrl>{a, b}));
+    store->queue().addFiles({a, b});
+    EXPECT_EQ(store->queue().files(), (QList<QUrl>{a, b}));
 
-    store->addFiles({c, c});
-    EXPECT_EQ(store->files(), (QList<QUrl>{a, b, c, c}));
+    store->queue().addFiles({c, c});
+    EXPECT_EQ(store->queue().files(), (QList<QUrl>{a, b, c, c}));
     EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(VideoStoreTest, OnlyAChangedQueueClearsTheBanner)
 {
     const QList<QUrl> queue{fileURL("a.mp4"), fileURL("b.mp4")};
-    store->setFiles(queue);
-    const VideoConverterStore::StatusBanner banner{QStringLiteral("Converted 2 video(s)"), std::nullopt, false};
-    store->setLastStatusBanner(banner);
+    store->queue().setFiles(queue);
+    const VideoRunState::StatusBanner banner{QStringLiteral("Converted 2 video(s)"), std::nullopt, false};
+    store->runs().setLastStatusBanner(banner);
 
-    store->setFiles(queue);
-    EXPECT_EQ(store->lastStatusBanner(), banner);
+    store->queue().setFiles(queue);
+    EXPECT_EQ(store->runs().lastStatusBanner(), banner);
 
-    store->setFiles({queue.first()});
-    EXPECT_FALSE(store->lastStatusBanner());
+    store->queue().setFiles({queue.first()});
+    EXPECT_FALSE(store->runs().lastStatusBanner());
 }
 
 TEST_F(VideoStoreTest, StartingTwiceLeavesOnlyTheSecondRunsCuesAndProgress)
 {
-    store->startSubtitleTranscription();
+    store->subtitles().startSubtitleTranscription();
     EXPECT_EQ(transcriber.callCount(), 0) << "nothing to transcribe without files";
-    EXPECT_FALSE(store->isTranscribingSubtitles());
+    EXPECT_FALSE(store->subtitles().isTranscribingSubtitles());
 
-    store->setFiles({movie(QStringLiteral("talk.mp4"))});
-    store->setSubtitleLanguage(SubtitleLanguage::english);
+    store->queue().setFiles({movie(QStringLiteral("talk.mp4"))});
+    store->subtitles().setSubtitleLanguage(SubtitleLanguage::english);
     QList<double> progress;
-    QObject::connect(store.get(), &VideoConverterStore::subtitleProgressChanged,
-                     [&] { progress.append(store->subtitleProgress()); });
+    QObject::connect(&store->subtitles(), &VideoSubtitleSession::subtitleProgressChanged,
+                     [&] { progress.append(store->subtitles().subtitleProgress()); });
 
-    store->startSubtitleTranscription();
-    EXPECT_EQ(store->subtitleProgress(), VideoConverterStore::transcriptionStartProgress);
+    store->subtitles().startSubtitleTranscription();
+    EXPECT_EQ(store->subtitles().subtitleProgress(), VideoSubtitleSession::transcriptionStartProgress);
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 1; }));
-    store->setSubtitleLanguage(SubtitleLanguage::vietnamese);
-    store->startSubtitleTranscription();
+    store->subtitles().setSubtitleLanguage(SubtitleLanguage::vietnamese);
+    store->subtitles().startSubtitleTranscription();
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 2; }));
     EXPECT_EQ(transcriber.call(0)->language, SubtitleLanguage::english);
     EXPECT_EQ(transcriber.call(1)->language, SubtitleLanguage::vietnamese);
@@ -143,16 +172,18 @@ TEST_F(VideoStoreTest, StartingTwiceLeavesOnlyTheSecondRunsCuesAndProgress)
     transcriber.call(0)->progress(0.7);
     transcriber.answer(0, QList<CaptionCue>{cue(0, 1, QStringLiteral("first"))});
     transcriber.call(1)->progress(0.3);
-    ASSERT_TRUE(waitUntil([&] { return store->subtitleProgress() == 0.3; }));
-    EXPECT_TRUE(holdsFor(200, [&] { return store->subtitleCues().isEmpty() && store->isTranscribingSubtitles(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->subtitles().subtitleProgress() == 0.3; }));
+    EXPECT_TRUE(holdsFor(200, [&] {
+        return store->subtitles().subtitleCues().isEmpty() && store->subtitles().isTranscribingSubtitles();
+    }));
 
     const QList<CaptionCue> second{cue(0, 1, QStringLiteral("second"))};
     transcriber.answer(1, second);
-    ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }));
-    EXPECT_EQ(store->subtitleCues(), second);
-    EXPECT_EQ(store->subtitleProgress(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }));
+    EXPECT_EQ(store->subtitles().subtitleCues(), second);
+    EXPECT_EQ(store->subtitles().subtitleProgress(), 1.0);
     EXPECT_FALSE(progress.contains(0.7));
-    EXPECT_FALSE(store->subtitleError());
+    EXPECT_FALSE(store->subtitles().subtitleError());
 }
 
 // A run that ends without cues (cancelled, nothing heard, failed) keeps the
@@ -171,28 +202,28 @@ TEST_F(VideoStoreTest, TheEndsOfATranscriptionKeepTheTranscriptThatWasThere)
         {"no speech", QList<CaptionCue>{}, 1.0, QStringLiteral("No speech detected in this file.")},
         {"failure", std::unexpected(JobError::systemFailure(unavailable)), 0.0, unavailable},
     };
-    store->setFiles({movie(QStringLiteral("talk.mp4"))});
+    store->queue().setFiles({movie(QStringLiteral("talk.mp4"))});
     const QList<CaptionCue> shown{cue(0, 1, QStringLiteral("edited line")), cue(1, 2, QStringLiteral("second"))};
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        store->setSubtitleCues(shown);
-        store->startSubtitleTranscription();
-        EXPECT_EQ(store->subtitleCues(), shown) << "the transcript stays while the run goes";
+        store->subtitles().setSubtitleCues(shown);
+        store->subtitles().startSubtitleTranscription();
+        EXPECT_EQ(store->subtitles().subtitleCues(), shown) << "the transcript stays while the run goes";
         ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == i + 1; }));
         if (c.result) {
             transcriber.answer(i, *c.result);
-            ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }));
+            ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }));
         } else {
-            store->cancelSubtitleTranscription();
+            store->subtitles().cancelSubtitleTranscription();
             EXPECT_TRUE(transcriber.call(i)->stop.stop_requested());
             transcriber.answer(i, QList<CaptionCue>{cue(0, 1, QStringLiteral("late"))});
-            EXPECT_TRUE(holdsFor(200, [&] { return store->subtitleCues() == shown; }));
+            EXPECT_TRUE(holdsFor(200, [&] { return store->subtitles().subtitleCues() == shown; }));
         }
-        EXPECT_FALSE(store->isTranscribingSubtitles());
-        EXPECT_EQ(store->subtitleCues(), shown);
-        EXPECT_EQ(store->subtitleProgress(), c.progress);
-        EXPECT_EQ(store->subtitleError(), c.error);
+        EXPECT_FALSE(store->subtitles().isTranscribingSubtitles());
+        EXPECT_EQ(store->subtitles().subtitleCues(), shown);
+        EXPECT_EQ(store->subtitles().subtitleProgress(), c.progress);
+        EXPECT_EQ(store->subtitles().subtitleError(), c.error);
     }
 }
 
@@ -200,16 +231,16 @@ TEST_F(VideoStoreTest, FindAndReplaceIgnoresCaseAndKeepsIdsAndTimes)
 {
     const QList<CaptionCue> cues{cue(0, 1.5, QStringLiteral("teh cat")), cue(1.5, 3, QStringLiteral("Teh TEH end")),
                                  cue(3, 4, QStringLiteral("no match"))};
-    store->setSubtitleCues(cues);
-    QSignalSpy changes(store.get(), &VideoConverterStore::subtitleCuesChanged);
+    store->subtitles().setSubtitleCues(cues);
+    QSignalSpy changes(&store->subtitles(), &VideoSubtitleSession::subtitleCuesChanged);
 
-    store->setSubtitleReplaceText(QStringLiteral("the"));
-    store->applySubtitleFindReplace();
+    store->subtitles().setSubtitleReplaceText(QStringLiteral("the"));
+    store->subtitles().applySubtitleFindReplace();
     EXPECT_EQ(changes.count(), 0) << "an empty find does nothing";
 
-    store->setSubtitleFindText(QStringLiteral("TEH"));
-    store->applySubtitleFindReplace();
-    const QList<CaptionCue>& replaced = store->subtitleCues();
+    store->subtitles().setSubtitleFindText(QStringLiteral("TEH"));
+    store->subtitles().applySubtitleFindReplace();
+    const QList<CaptionCue>& replaced = store->subtitles().subtitleCues();
     ASSERT_EQ(replaced.size(), 3);
     EXPECT_EQ(replaced[0].text, QStringLiteral("the cat"));
     EXPECT_EQ(replaced[1].text, QStringLiteral("the the end"));
@@ -219,7 +250,7 @@ TEST_F(VideoStoreTest, FindAndReplaceIgnoresCaseAndKeepsIdsAndTimes)
         EXPECT_EQ(replaced[i].start, cues[i].start);
         EXPECT_EQ(replaced[i].end, cues[i].end);
     }
-    EXPECT_EQ(store->subtitleFindText(), QStringLiteral("TEH"));
+    EXPECT_EQ(store->subtitles().subtitleFindText(), QStringLiteral("TEH"));
 }
 
 TEST_F(VideoStoreTest, AnAggressivePurgeKeepsTheCuesOfARunningTranscriptionOnly)
@@ -227,21 +258,21 @@ TEST_F(VideoStoreTest, AnAggressivePurgeKeepsTheCuesOfARunningTranscriptionOnly)
     ASSERT_TRUE(queued({movie(QStringLiteral("clip.mp4"))}));
     store->setActiveTab(VideoSuiteTab::trim);
     store->updatePreviewPlayer();
-    ASSERT_NE(store->previewPlayer(), nullptr);
+    ASSERT_NE(store->preview().previewPlayer(), nullptr);
 
-    store->startSubtitleTranscription();
+    store->subtitles().startSubtitleTranscription();
     const QList<CaptionCue> edited{cue(0, 1, QStringLiteral("typed while it runs"))};
-    store->setSubtitleCues(edited);
+    store->subtitles().setSubtitleCues(edited);
     purgeCenter.purge(PurgeLevel::aggressive());
-    EXPECT_EQ(store->previewPlayer(), nullptr);
-    EXPECT_EQ(store->subtitleCues(), edited);
+    EXPECT_EQ(store->preview().previewPlayer(), nullptr);
+    EXPECT_EQ(store->subtitles().subtitleCues(), edited);
 
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 1; }));
     transcriber.answer(0, QList<CaptionCue>{cue(0, 1, QStringLiteral("heard"))});
-    ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }));
-    ASSERT_FALSE(store->subtitleCues().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }));
+    ASSERT_FALSE(store->subtitles().subtitleCues().isEmpty());
     purgeCenter.purge(PurgeLevel::aggressive());
-    EXPECT_TRUE(store->subtitleCues().isEmpty());
+    EXPECT_TRUE(store->subtitles().subtitleCues().isEmpty());
 }
 
 TEST_F(VideoStoreTest, ASoftPurgeStopsThePreviewUnlessTheToolIsInUse)
@@ -255,15 +286,15 @@ TEST_F(VideoStoreTest, ASoftPurgeStopsThePreviewUnlessTheToolIsInUse)
                             {std::nullopt, false}};
     ASSERT_TRUE(queued({movie(QStringLiteral("clip.mp4"))}));
     const QList<CaptionCue> cues{cue(0, 1, QStringLiteral("kept"))};
-    store->setSubtitleCues(cues);
+    store->subtitles().setSubtitleCues(cues);
     store->setActiveTab(VideoSuiteTab::trim);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.activeTool.value_or(QStringLiteral("none")).toStdString());
         store->updatePreviewPlayer();
-        ASSERT_NE(store->previewPlayer(), nullptr);
+        ASSERT_NE(store->preview().previewPlayer(), nullptr);
         purgeCenter.purge(PurgeLevel::soft(c.activeTool));
-        EXPECT_EQ(store->previewPlayer() != nullptr, c.keepsPlayer);
-        EXPECT_EQ(store->subtitleCues(), cues);
-        EXPECT_TRUE(store->inspectedMetadata());
+        EXPECT_EQ(store->preview().previewPlayer() != nullptr, c.keepsPlayer);
+        EXPECT_EQ(store->subtitles().subtitleCues(), cues);
+        EXPECT_TRUE(store->queue().inspectedMetadata());
     }
 }

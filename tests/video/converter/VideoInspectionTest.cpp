@@ -49,14 +49,14 @@ TEST_F(VideoStoreTest, AppliedInspectionsSetTheClipRanges)
         const QUrl clip = url(MovieFixtures::makeFromSources(
             picture(QStringLiteral("clip-%1.mp4").arg(QLatin1String(c.length))),
             {QStringLiteral("color=c=gray:s=64x36:r=25:d=") + QLatin1String(c.length)}, h264()));
-        store->setTrimStart(0.2);
-        store->setGifStart(0.2);
+        store->settings().setTrimStart(0.2);
+        store->settings().setGifStart(0.2);
         ASSERT_TRUE(queued({clip}));
-        EXPECT_NEAR(store->inspectedMetadata()->durationSeconds, c.duration, 0.01);
-        EXPECT_NEAR(store->trimEnd(), c.trimEnd, 0.01);
-        EXPECT_NEAR(store->gifEnd(), c.gifEnd, 0.01);
-        EXPECT_EQ(store->trimStart(), 0.0);
-        EXPECT_EQ(store->gifStart(), 0.0);
+        EXPECT_NEAR(store->queue().inspectedMetadata()->durationSeconds, c.duration, 0.01);
+        EXPECT_NEAR(store->settings().trimEnd(), c.trimEnd, 0.01);
+        EXPECT_NEAR(store->settings().gifEnd(), c.gifEnd, 0.01);
+        EXPECT_EQ(store->settings().trimStart(), 0.0);
+        EXPECT_EQ(store->settings().gifStart(), 0.0);
         EXPECT_EQ(store->activeTab(), VideoSuiteTab::convert);
     }
 }
@@ -80,13 +80,13 @@ TEST_F(VideoStoreTest, ASoundFileMovesTheConvertTabToSubtitlesButNotExtractAudio
     for (const Case& c : {Case{VideoSuiteTab::convert, VideoSuiteTab::subtitles},
                           Case{VideoSuiteTab::audio, VideoSuiteTab::audio}}) {
         SCOPED_TRACE(toString(c.shown).toStdString());
-        store->setFiles({});
+        store->queue().setFiles({});
         store->setActiveTab(c.shown);
         ASSERT_TRUE(queued({song}));
-        EXPECT_TRUE(store->inspectedMetadata()->hasAudio);
-        EXPECT_FALSE(store->inspectedMetadata()->hasVideo);
+        EXPECT_TRUE(store->queue().inspectedMetadata()->hasAudio);
+        EXPECT_FALSE(store->queue().inspectedMetadata()->hasVideo);
         EXPECT_EQ(store->activeTab(), c.after);
-        EXPECT_FALSE(store->inspectionError());
+        EXPECT_FALSE(store->queue().inspectionError());
     }
 }
 
@@ -109,41 +109,42 @@ TEST_F(VideoStoreTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheTab)
 
     ASSERT_TRUE(queued({url(path)}));
     EXPECT_EQ(store->activeTab(), VideoSuiteTab::convert);
-    ASSERT_TRUE(store->inspectionError());
-    EXPECT_TRUE(store->inspectionError()->startsWith(QStringLiteral("Could not open x.mp4: ")))
-        << store->inspectionError()->toStdString();
-    EXPECT_GT(store->inspectionError()->size(), QStringLiteral("Could not open x.mp4: ").size());
+    ASSERT_TRUE(store->queue().inspectionError());
+    EXPECT_TRUE(store->queue().inspectionError()->startsWith(QStringLiteral("Could not open x.mp4: ")))
+        << store->queue().inspectionError()->toStdString();
+    EXPECT_GT(store->queue().inspectionError()->size(), QStringLiteral("Could not open x.mp4: ").size());
 
-    store->setFiles({});
-    EXPECT_FALSE(store->inspectionError());
-    EXPECT_FALSE(store->inspectedMetadata());
+    store->queue().setFiles({});
+    EXPECT_FALSE(store->queue().inspectionError());
+    EXPECT_FALSE(store->queue().inspectedMetadata());
 }
 
 TEST_F(VideoStoreTest, OnlyANewFirstFileRestartsTheInspectionAndResetsTheSubtitles)
 {
     const QUrl a = movie(QStringLiteral("a.mp4")), b = movie(QStringLiteral("b.mp4"));
     ASSERT_TRUE(queued({a}));
-    store->startSubtitleTranscription();
+    store->subtitles().startSubtitleTranscription();
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 1; }));
     transcriber.answer(0, QList<CaptionCue>{cue(0, 1, QStringLiteral("a speaks"))});
-    ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }));
 
-    store->addFiles({b});
-    EXPECT_FALSE(store->isInspecting());
-    EXPECT_EQ(store->inspectedMetadata()->url, a);
-    EXPECT_EQ(store->subtitleCues().size(), 1);
+    store->queue().addFiles({b});
+    EXPECT_FALSE(store->queue().isInspecting());
+    EXPECT_EQ(store->queue().inspectedMetadata()->url, a);
+    EXPECT_EQ(store->subtitles().subtitleCues().size(), 1);
 
-    store->startSubtitleTranscription();
+    store->subtitles().startSubtitleTranscription();
     ASSERT_TRUE(waitUntil([&] { return transcriber.callCount() == 2; }));
     // The new inspection may land at once or later; until it does, the old one shows.
     QList<std::optional<QUrl>> shown;
-    QObject::connect(store.get(), &VideoConverterStore::inspectedMetadataChanged, store.get(), [&] {
-        shown.append(store->inspectedMetadata() ? std::optional(store->inspectedMetadata()->url) : std::nullopt);
+    QObject::connect(&store->queue(), &VideoInputQueue::inspectedMetadataChanged, store.get(), [&] {
+        shown.append(store->queue().inspectedMetadata() ? std::optional(store->queue().inspectedMetadata()->url)
+                                                        : std::nullopt);
     });
-    store->setFiles({b, a});
+    store->queue().setFiles({b, a});
     EXPECT_TRUE(transcriber.call(1)->stop.stop_requested());
-    EXPECT_FALSE(store->isTranscribingSubtitles());
-    EXPECT_TRUE(store->subtitleCues().isEmpty());
+    EXPECT_FALSE(store->subtitles().isTranscribingSubtitles());
+    EXPECT_TRUE(store->subtitles().subtitleCues().isEmpty());
     ASSERT_TRUE(inspected());
     EXPECT_EQ(shown, (QList<std::optional<QUrl>>{b}));
 }
@@ -154,25 +155,25 @@ TEST_F(VideoStoreTest, ThePreviewLivesOnTheTrimTabAndRewindsAtTheEnd)
     ASSERT_TRUE(queued({a, b}));
     store->setActiveTab(VideoSuiteTab::trim);
     store->updatePreviewPlayer();
-    PreviewPlayer* player = store->previewPlayer();
+    PreviewPlayer* player = store->preview().previewPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->url(), a);
     store->updatePreviewPlayer();
-    EXPECT_EQ(store->previewPlayer(), player) << "the same file keeps its player";
+    EXPECT_EQ(store->preview().previewPlayer(), player) << "the same file keeps its player";
 
     ASSERT_TRUE(waitUntil([&] { return player->isLoaded(); }));
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return store->isPreviewPlaying(); }));
-    ASSERT_TRUE(waitUntil([&] { return !store->isPreviewPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->preview().isPreviewPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->preview().isPreviewPlaying(); }));
     ASSERT_TRUE(waitUntil([&] { return player->currentTime() == 0.0; }));
     EXPECT_FALSE(player->isPlaying());
 
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return store->isPreviewPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->preview().isPreviewPlaying(); }));
     store->setActiveTab(VideoSuiteTab::gif);
     store->updatePreviewPlayer();
-    EXPECT_EQ(store->previewPlayer(), nullptr);
-    EXPECT_FALSE(store->isPreviewPlaying());
+    EXPECT_EQ(store->preview().previewPlayer(), nullptr);
+    EXPECT_FALSE(store->preview().isPreviewPlaying());
 }
 
 TEST_F(VideoStoreTest, PlayheadButtonsKeepTheClipOrderedAndInsideTheMovie)
@@ -206,24 +207,24 @@ TEST_F(VideoStoreTest, PlayheadButtonsReadTheTrimPreview)
 {
     const QUrl clip = movie(QStringLiteral("ten.mp4"), 10);
     ASSERT_TRUE(queued({clip}));
-    store->setTrimEnd(3.0);
-    store->setTrimPointFromPlayhead(true);
-    EXPECT_EQ(store->trimStart(), 0.0) << "no player off the trim tab";
+    store->settings().setTrimEnd(3.0);
+    store->preview().setTrimPointFromPlayhead(true);
+    EXPECT_EQ(store->settings().trimStart(), 0.0) << "no player off the trim tab";
 
     store->setActiveTab(VideoSuiteTab::trim);
     store->updatePreviewPlayer();
-    PreviewPlayer* player = store->previewPlayer();
+    PreviewPlayer* player = store->preview().previewPlayer();
     ASSERT_TRUE(waitUntil([&] { return player->isLoaded(); }));
     bool sought = false;
     player->seek(4.0, [&](bool finished) { sought = finished; });
     ASSERT_TRUE(waitUntil([&] { return sought; }));
-    store->setTrimPointFromPlayhead(true);
-    EXPECT_DOUBLE_EQ(store->trimStart(), 2.75);
+    store->preview().setTrimPointFromPlayhead(true);
+    EXPECT_DOUBLE_EQ(store->settings().trimStart(), 2.75);
 
-    store->setTrimStart(9.9);
+    store->settings().setTrimStart(9.9);
     sought = false;
     player->seek(10.0, [&](bool finished) { sought = finished; });
     ASSERT_TRUE(waitUntil([&] { return sought; }));
-    store->setTrimPointFromPlayhead(false);
-    EXPECT_DOUBLE_EQ(store->trimEnd(), 10.0);
+    store->preview().setTrimPointFromPlayhead(false);
+    EXPECT_DOUBLE_EQ(store->settings().trimEnd(), 10.0);
 }

@@ -54,9 +54,11 @@ protected:
     // The first queued file's inspection has landed.
     bool inspected()
     {
-        return waitUntil([&] {
-            return !store->isInspecting() && store->inspectedMetadata()
-                   && store->inspectedMetadata()->url == store->files().value(0);
-        }, 20000);
+        return waitUntil(
+            [&] {
+                return !store->queue().isInspecting() && store->queue().inspectedMetadata()
+                    && store->queue().inspectedMetadata()->url == store->queue().files().value(0);
+            },
+            20000);
     }
 };

@@ -92,14 +92,14 @@ protected:
     // Sets the queue and waits until the first file's inspection is applied.
     bool queued(const QList<QUrl>& files)
     {
-        store->setFiles(files);
+        store->queue().setFiles(files);
         return inspected();
     }
     bool inspected()
     {
         return waitUntil([&] {
-            return !store->isInspecting() && store->inspectedMetadata()
-                   && store->inspectedMetadata()->url == store->files().value(0);
+            return !store->queue().isInspecting() && store->queue().inspectedMetadata()
+                && store->queue().inspectedMetadata()->url == store->queue().files().value(0);
         });
     }
     // A small movie of the given length, 25 fps, with a tone.

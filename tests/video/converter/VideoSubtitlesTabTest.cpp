@@ -43,7 +43,7 @@
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoSubtitlesTabTestFile {
 
-using Banner = VideoConverterStore::StatusBanner;
+using Banner = VideoRunState::StatusBanner;
 
 struct Toast {
     Banner banner;
@@ -111,7 +111,7 @@ protected:
     }
     void queue(const QList<QUrl>& files)
     {
-        store->setFiles(files);
+        store->queue().setFiles(files);
         ASSERT_TRUE(inspected());
     }
     static void useRealTranscriber(VideoConverterStore::Transcribe& transcribe)
@@ -169,24 +169,24 @@ TEST_F(VideoSubtitlesOnDesktop, TheTabFollowsTheQueueTheTranscriptionAndItsWarni
     EXPECT_EQ(tab()->runButton()->text(), QStringLiteral("Transcribing locally…"));
     EXPECT_FALSE(tab()->runButton()->isEnabled());
     for (const auto& [stored, drawn] : QList<std::pair<double, double>>{{0, 0.02}, {0.5, 0.5}, {1.5, 1}}) {
-        store->setSubtitleProgress(stored);
+        store->subtitles().setSubtitleProgress(stored);
         EXPECT_DOUBLE_EQ(tab()->progressBar()->value(), drawn) << stored;
     }
     // Cancelled: the late result is dropped.
     QTest::mouseClick(tab()->cancelButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->isTranscribingSubtitles());
+    EXPECT_FALSE(store->subtitles().isTranscribingSubtitles());
     EXPECT_FALSE(shown(tab()->progressRow()));
     gate.open();
     ASSERT_TRUE(waitForBackgroundPools(10000));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(store->subtitleCues().isEmpty());
+    EXPECT_TRUE(store->subtitles().subtitleCues().isEmpty());
     EXPECT_TRUE(tab()->runButton()->isEnabled());
 
     // The warning row shows a text, and nothing for an empty one.
     for (const auto& [error, warns] : QList<std::pair<std::optional<QString>, bool>>{
              {QStringLiteral("No speech detected in this file."), true}, {QString(), false}, {std::nullopt, false}}) {
-        store->setSubtitleError(error);
+        store->subtitles().setSubtitleError(error);
         EXPECT_EQ(shown(tab()->warningRow()), warns);
         if (warns) {
             EXPECT_EQ(tab()->warningText()->text(), *error);
@@ -194,16 +194,16 @@ TEST_F(VideoSubtitlesOnDesktop, TheTabFollowsTheQueueTheTranscriptionAndItsWarni
     }
 
     // Two files: the format group and the batch button; cues stay out of sight.
-    store->setSubtitleCues({cue(0, 1, QStringLiteral("kept"))});
+    store->subtitles().setSubtitleCues({cue(0, 1, QStringLiteral("kept"))});
     EXPECT_TRUE(shown(card()));
-    store->setFiles({one, quiet(QStringLiteral("two.mp4"))});
+    store->queue().setFiles({one, quiet(QStringLiteral("two.mp4"))});
     EXPECT_TRUE(shown(tab()->formatGroup()));
     EXPECT_EQ(tab()->runButton()->text(), QStringLiteral("Generate SRT for 2 Files"));
     EXPECT_TRUE(tab()->runButton()->isEnabled());
-    store->setSubtitleCues({cue(0, 1, QStringLiteral("kept"))});
+    store->subtitles().setSubtitleCues({cue(0, 1, QStringLiteral("kept"))});
     EXPECT_FALSE(shown(card()));
     QTest::mouseClick(tab()->formatChips()[2], Qt::LeftButton);
-    EXPECT_EQ(store->subtitleExportFormat(), SubtitleExportFormat::txt);
+    EXPECT_EQ(store->subtitles().subtitleExportFormat(), SubtitleExportFormat::txt);
     EXPECT_EQ(tab()->runButton()->text(), QStringLiteral("Generate TXT for 2 Files"));
     picture(QStringLiteral("video-studio-subtitles-batch.png"));
 }
@@ -216,11 +216,11 @@ TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesIt
     queue({clip});
     useRealTranscriber(transcribe);
     QTest::mouseClick(tab()->languageChips()[2], Qt::LeftButton);
-    ASSERT_EQ(store->subtitleLanguage(), SubtitleLanguage::english);
+    ASSERT_EQ(store->subtitles().subtitleLanguage(), SubtitleLanguage::english);
     QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }, 120000));
-    ASSERT_FALSE(store->subtitleError()) << store->subtitleError()->toStdString();
-    const QList<CaptionCue> heard = store->subtitleCues();
+    ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }, 120000));
+    ASSERT_FALSE(store->subtitles().subtitleError()) << store->subtitles().subtitleError()->toStdString();
+    const QList<CaptionCue> heard = store->subtitles().subtitleCues();
     ASSERT_GE(heard.size(), 1);
     ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
     EXPECT_EQ(card()->header()->text(), countText(l10n, QStringLiteral("Transcript (%n line(s))"), heard.size()));
@@ -244,20 +244,20 @@ TEST_F(VideoSubtitlesOnDesktop, TheRealTranscriberFillsTheCardAndCopyTextTakesIt
     EXPECT_EQ(clipboardText(), lines.join(QLatin1Char('\n')));
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.last().banner.title, QStringLiteral("Copied to Clipboard"));
-    EXPECT_FALSE(store->lastStatusBanner()) << "copying leaves the banner";
+    EXPECT_FALSE(store->runs().lastStatusBanner()) << "copying leaves the banner";
 
     // Vietnamese has no model here: its chip says so, Auto stands for English, and
     // a run in Vietnamese names the language in the warning row and keeps the transcript.
-    ASSERT_TRUE(waitUntil([&] { return store->speechLanguages().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->subtitles().speechLanguages().has_value(); }));
     EXPECT_EQ(tab()->languageChips()[1]->subtitle(), std::optional(QStringLiteral("Not installed")));
     EXPECT_EQ(tab()->languageChips()[2]->subtitle(), std::nullopt);
     EXPECT_EQ(tab()->languageChips()[0]->subtitle(), std::optional(QStringLiteral("English")));
     QTest::mouseClick(tab()->languageChips()[1], Qt::LeftButton);
     QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !store->isTranscribingSubtitles(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !store->subtitles().isTranscribingSubtitles(); }, 60000));
     EXPECT_TRUE(shown(tab()->warningRow()));
     EXPECT_EQ(tab()->warningText()->text(), QStringLiteral("No speech recognizer is available for Vietnamese."));
-    EXPECT_EQ(store->subtitleCues(), heard);
+    EXPECT_EQ(store->subtitles().subtitleCues(), heard);
     EXPECT_TRUE(card()->isVisible());
     picture(QStringLiteral("video-studio-subtitles-unavailable.png"));
 }
@@ -267,7 +267,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesByI
     showTab();
     queue({quiet(QStringLiteral("clip.mp4"))});
     const QList<CaptionCue> cues{cue(0, 1, QStringLiteral("Hello  ")), cue(1, 2, QStringLiteral("   "))};
-    store->setSubtitleCues(cues);
+    store->subtitles().setSubtitleCues(cues);
     ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
     EXPECT_EQ(card()->header()->text(), QStringLiteral("Transcript (2 lines)"));
 
@@ -288,36 +288,37 @@ TEST_F(VideoSubtitlesOnDesktop, TheCardEditsFindsReplacesCopiesAndDeletesCuesByI
     field->setFocus();
     field->end(false);
     QTest::keyClicks(field, QStringLiteral("!"));
-    EXPECT_EQ(store->subtitleCues()[0].text, QStringLiteral("Hello  !"));
-    EXPECT_EQ(store->subtitleCues()[0].id, cues[0].id);
+    EXPECT_EQ(store->subtitles().subtitleCues()[0].text, QStringLiteral("Hello  !"));
+    EXPECT_EQ(store->subtitles().subtitleCues()[0].id, cues[0].id);
     EXPECT_EQ(list->fieldEditor(0), field) << "the field was rebuilt while typing";
 
     // Find and replace: off while the find field is empty; letter case ignored.
     const CaptionCue say = cue(3, 4.5, QStringLiteral("say hello"));
     const CaptionCue other = cue(5, 6, QStringLiteral("nothing here"));
-    store->setSubtitleCues({say, other});
+    store->subtitles().setSubtitleCues({say, other});
     EXPECT_FALSE(card()->replaceAllButton()->isEnabled());
     QTest::keyClicks(card()->findField(), QStringLiteral("HELLO"));
     QTest::keyClicks(card()->replaceField(), QStringLiteral("Bye"));
-    EXPECT_EQ(store->subtitleFindText(), QStringLiteral("HELLO"));
+    EXPECT_EQ(store->subtitles().subtitleFindText(), QStringLiteral("HELLO"));
     ASSERT_TRUE(card()->replaceAllButton()->isEnabled());
     QTest::mouseClick(card()->replaceAllButton(), Qt::LeftButton);
-    EXPECT_EQ(store->subtitleCues(), (QList<CaptionCue>{{say.id, 3, 4.5, QStringLiteral("say Bye")}, other}));
+    EXPECT_EQ(store->subtitles().subtitleCues(),
+              (QList<CaptionCue>{{say.id, 3, 4.5, QStringLiteral("say Bye")}, other}));
 
     // The row's delete button drops its cue and the count follows.
     ASSERT_EQ(card()->header()->text(), QStringLiteral("Transcript (2 lines)"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->removeButtonRect(0).center());
-    EXPECT_EQ(store->subtitleCues(), QList<CaptionCue>{other});
+    EXPECT_EQ(store->subtitles().subtitleCues(), QList<CaptionCue>{other});
     EXPECT_EQ(card()->header()->text(), QStringLiteral("Transcript (1 line)"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->removeButtonRect(0).center());
-    EXPECT_TRUE(store->subtitleCues().isEmpty());
+    EXPECT_TRUE(store->subtitles().subtitleCues().isEmpty());
     EXPECT_FALSE(shown(card())) << "no cues, no card";
 
     // A long transcript scrolls inside 240 points, each row its start time.
     QList<CaptionCue> many;
     for (int i = 0; i < 60; ++i)
         many << cue(65.0 * i, 65.0 * i + 2, QStringLiteral("Line %1").arg(i + 1));
-    store->setSubtitleCues(many);
+    store->subtitles().setSubtitleCues(many);
     ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
     EXPECT_EQ(list->height(), VideoTranscriptCard::cueListMaximumHeight);
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
@@ -338,8 +339,9 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
     showTab();
     const QUrl clip = quiet(QStringLiteral("talk.mp4"));
     queue({clip});
-    store->setSubtitleCues({cue(0.5, 1.5, QStringLiteral("first line")), cue(2, 3.25, QStringLiteral(" second line "))});
-    store->setSubtitleExportFormat(SubtitleExportFormat::vtt);
+    store->subtitles().setSubtitleCues(
+        {cue(0.5, 1.5, QStringLiteral("first line")), cue(2, 3.25, QStringLiteral(" second line "))});
+    store->subtitles().setSubtitleExportFormat(SubtitleExportFormat::vtt);
     ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
     const QList<StudioButton*>& saves = card()->saveButtons();
     ASSERT_EQ(saves.size(), 3);
@@ -361,7 +363,7 @@ TEST_F(VideoSubtitlesOnDesktop, SavingWritesNextToTheMovieNeverOverAFileAndRecor
                        {QUrl::fromLocalFile(second)},
                        QStringLiteral("talk-2.srt · ") + sharedByteCountFormatter().string(QFileInfo(second).size()),
                        QStringLiteral("captions.bubble.fill")};
-    EXPECT_EQ(shownBanner(store->lastStatusBanner()), shownBanner(saved));
+    EXPECT_EQ(shownBanner(store->runs().lastStatusBanner()), shownBanner(saved));
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_EQ(shownBanner(toasts.last().banner), shownBanner(saved));
     EXPECT_EQ(toasts.last().symbol, QStringLiteral("captions.bubble.fill"));
@@ -385,10 +387,10 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     queue({talk(QStringLiteral("talk.mp4")), talk(QStringLiteral("talk2.mp4")), quiet(QStringLiteral("quiet.mp4"))});
     QTest::mouseClick(tab()->languageChips()[2], Qt::LeftButton);
     QTest::mouseClick(tab()->formatChips()[1], Qt::LeftButton);
-    store->setLastStatusBanner(Banner{QStringLiteral("Converted 1 video"), std::nullopt, false});
+    store->runs().setLastStatusBanner(Banner{QStringLiteral("Converted 1 video"), std::nullopt, false});
     ASSERT_EQ(tab()->runButton()->text(), QStringLiteral("Generate VTT for 3 Files"));
     QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->lastStatusBanner()) << "the batch clears the banner";
+    EXPECT_FALSE(store->runs().lastStatusBanner()) << "the batch clears the banner";
     Job* job = jobTitled(QStringLiteral("Generate VTT for 3 Files"));
     ASSERT_TRUE(job);
     ASSERT_TRUE(finished(job, 180000));
@@ -403,10 +405,10 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quiet.vtt"))));
     ASSERT_EQ(job->failures().size(), 1);
     EXPECT_EQ(job->failures()[0].item, QStringLiteral("quiet.mp4"));
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
-    const ShownBanner summary = *shownBanner(store->lastStatusBanner());
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
+    const ShownBanner summary = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(summary.title, QStringLiteral("Generated VTT for 2 files"));
-    EXPECT_EQ(store->lastStatusBanner()->tab, VideoSuiteTab::subtitles);
+    EXPECT_EQ(store->runs().lastStatusBanner()->tab, VideoSuiteTab::subtitles);
     EXPECT_EQ(summary.files.size(), 2);
     ASSERT_TRUE(summary.filesLine);
     EXPECT_TRUE(summary.filesLine->contains(QStringLiteral(" +1 · "))) << summary.filesLine->toStdString();
@@ -423,7 +425,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     ASSERT_TRUE(finished(failing, 60000));
     EXPECT_EQ(failing->state().kind(), Job::State::Kind::failed);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_FALSE(store->runs().lastStatusBanner());
     EXPECT_EQ(toasts.size(), 1);
 
     // Cancelled from its row: nothing from the tab either.
@@ -435,7 +437,7 @@ TEST_F(VideoSubtitlesOnDesktop, TheBatchWritesAFileForEachMovieWithSpeechAndCoun
     ASSERT_TRUE(finished(cancelled, 60000));
     EXPECT_EQ(cancelled->state().kind(), Job::State::Kind::cancelled);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_FALSE(store->runs().lastStatusBanner());
     EXPECT_EQ(toasts.size(), 1);
 }
 
@@ -448,7 +450,7 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     queue({song});
     QTest::mouseClick(view->tabButton(VideoSuiteTab::subtitles), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return tab() != nullptr; }));
-    store->setSubtitleCues({cue(0, 1, QStringLiteral("tone"))});
+    store->subtitles().setSubtitleCues({cue(0, 1, QStringLiteral("tone"))});
     EXPECT_TRUE(shown(card()));
     EXPECT_FALSE(shown(card()->burnInSection()));
 
@@ -457,7 +459,8 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     const QUrl clip = QUrl::fromLocalFile(VideoPageFixtures::withGPS(source, path(QStringLiteral("talk.mp4"))));
     QFile::remove(source);
     queue({clip});
-    store->setSubtitleCues({cue(1, 2.5, QStringLiteral("Open the settings")), cue(3, 4, QStringLiteral("Press the button"))});
+    store->subtitles().setSubtitleCues(
+        {cue(1, 2.5, QStringLiteral("Open the settings")), cue(3, 4, QStringLiteral("Press the button"))});
     ASSERT_TRUE(waitUntil([&] { return shown(card()->burnInSection()); }));
 
     // The sliders: whole points 20…44 from 28, the background up to 95 %.
@@ -466,24 +469,24 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     EXPECT_EQ(font->maximum(), 44);
     EXPECT_EQ(card()->fontSizeValue()->text(), QStringLiteral("28 pt"));
     font->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(store->subtitleStyle().fontSize, 29);
+    EXPECT_EQ(store->subtitles().subtitleStyle().fontSize, 29);
     EXPECT_EQ(card()->fontSizeValue()->text(), QStringLiteral("29 pt"));
     QSlider* background = card()->backgroundSlider();
     background->setValue(background->maximum());
-    EXPECT_DOUBLE_EQ(store->subtitleStyle().backgroundOpacity, 0.95);
+    EXPECT_DOUBLE_EQ(store->subtitles().subtitleStyle().backgroundOpacity, 0.95);
     EXPECT_EQ(card()->backgroundValue()->text(), QStringLiteral("95%"));
-    VideoCaptionStyle style = store->subtitleStyle();
+    VideoCaptionStyle style = store->subtitles().subtitleStyle();
     style.backgroundOpacity = 0.724;
-    store->setSubtitleStyle(style);
+    store->subtitles().setSubtitleStyle(style);
     EXPECT_EQ(card()->backgroundValue()->text(), QStringLiteral("72%"));
     EXPECT_TRUE(card()->stripRow()->isOn());
     picture(QStringLiteral("video-studio-subtitles-burn-in.png"));
 
     // H.264 on the Convert tab; the burn-in takes it and always MP4.
-    VideoOperation operation = store->operation();
+    VideoOperation operation = store->settings().operation();
     operation.codec = VideoOperation::Codec::h264;
     operation.format = VideoOperation::Format::mov;
-    store->setOperation(operation);
+    store->settings().setOperation(operation);
     EXPECT_EQ(card()->burnInButton()->text(), QStringLiteral("Burn Subtitles into Video (MP4)"));
     QTest::mouseClick(card()->burnInButton(), Qt::LeftButton);
     Job* job = jobTitled(QStringLiteral("Burn Subtitles (Hardsub) — talk.mp4"));
@@ -493,8 +496,8 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     const QString burned = path(QStringLiteral("talk-subtitled.mp4"));
     EXPECT_EQ(MovieFixtures::stream(MovieFixtures::probe(burned), QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("h264"));
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
-    const ShownBanner banner = *shownBanner(store->lastStatusBanner());
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
+    const ShownBanner banner = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(banner.title, QStringLiteral("Burned subtitles into talk.mp4"));
     ASSERT_TRUE(banner.subtitle);
     EXPECT_TRUE(banner.subtitle->startsWith(QStringLiteral("Removed: ")));
@@ -507,20 +510,21 @@ TEST_F(VideoSubtitlesOnDesktop, BurnInShowsForVideosAndBurnsWithTheConvertCodec)
     const QUrl clean = QUrl::fromLocalFile(VideoPageFixtures::clean(cleanSource, path(QStringLiteral("talk-clean.mov"))));
     ASSERT_EQ(auditVideoMetadata(clean.toLocalFile()), MetadataAuditReport::empty()) << "the clean fixture carries metadata";
     queue({clean});
-    store->setSubtitleCues({cue(1, 2, QStringLiteral("Clean"))});
+    store->subtitles().setSubtitleCues({cue(1, 2, QStringLiteral("Clean"))});
     ASSERT_TRUE(waitUntil([&] { return shown(card()->burnInSection()); }));
     QTest::mouseClick(card()->burnInButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->lastStatusBanner()) << "the run clears the banner";
+    EXPECT_FALSE(store->runs().lastStatusBanner()) << "the run clears the banner";
     Job* cleanJob = jobTitled(QStringLiteral("Burn Subtitles (Hardsub) — talk-clean.mov"));
     ASSERT_TRUE(cleanJob);
     ASSERT_TRUE(finished(cleanJob, 180000));
     EXPECT_EQ(cleanJob->state().kind(), Job::State::Kind::completed);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("talk-clean-subtitled.mp4"))));
     // The card names the copy; nothing was removed, so it says nothing of metadata.
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
-    EXPECT_FALSE(store->lastStatusBanner()->subtitle);
-    ASSERT_TRUE(store->lastStatusBanner()->filesLine);
-    EXPECT_TRUE(shownBanner(store->lastStatusBanner())->filesLine->startsWith(QStringLiteral("talk-clean-subtitled.mp4 · ")));
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
+    EXPECT_FALSE(store->runs().lastStatusBanner()->subtitle);
+    ASSERT_TRUE(store->runs().lastStatusBanner()->filesLine);
+    EXPECT_TRUE(shownBanner(store->runs().lastStatusBanner())
+                    ->filesLine->startsWith(QStringLiteral("talk-clean-subtitled.mp4 · ")));
     EXPECT_EQ(toasts.size(), 2);
 }
 

@@ -37,7 +37,7 @@
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoToolPageTestFile {
 
-using Banner = VideoConverterStore::StatusBanner;
+using Banner = VideoRunState::StatusBanner;
 
 class VideoToolPageOnDesktop : public VideoPageFixture {
 protected:
@@ -99,7 +99,7 @@ TEST_F(VideoToolPageOnDesktop, TheFrameFollowsTheQueueAndTheFirstFilesTracks)
         pictures() + QStringLiteral("/song.mp3"), {QStringLiteral("sine=frequency=440:duration=2")},
         {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")});
     const QString clip = movie(QStringLiteral("clip.mov"));
-    store->addFiles({QUrl::fromLocalFile(song), QUrl::fromLocalFile(clip)});
+    store->queue().addFiles({QUrl::fromLocalFile(song), QUrl::fromLocalFile(clip)});
     ASSERT_TRUE(inspected());
     ASSERT_TRUE(waitUntil([&] { return view->dropZone()->height() < fullHeight; })) << "the drop zone turns compact";
     EXPECT_TRUE(view->queuedFilesCard()->isVisible());
@@ -115,7 +115,7 @@ TEST_F(VideoToolPageOnDesktop, TheFrameFollowsTheQueueAndTheFirstFilesTracks)
     EXPECT_FALSE(convertTab()->stripButton()->isEnabled());
 
     // The movie first: its facts, and both buttons on.
-    store->setFiles({QUrl::fromLocalFile(clip)});
+    store->queue().setFiles({QUrl::fromLocalFile(clip)});
     ASSERT_TRUE(inspected());
     ASSERT_TRUE(waitUntil([&] { return view->queuedFilesCard()->symbol() == QStringLiteral("film"); }));
     EXPECT_EQ(view->queuedFilesCard()->countLabel(), QStringLiteral("1 media file selected"));
@@ -137,7 +137,8 @@ TEST_F(VideoToolPageOnDesktop, TheFrameFollowsTheQueueAndTheFirstFilesTracks)
     ASSERT_TRUE(view->section());
     EXPECT_EQ(view->section()->card()->title(), QStringLiteral("Video → Animated GIF"));
     QTest::mouseClick(view->tabButton(VideoSuiteTab::convert), Qt::LeftButton);
-    EXPECT_EQ(store->operation().format, VideoOperation::Format::mov) << "the tab's settings stay in the store";
+    EXPECT_EQ(store->settings().operation().format, VideoOperation::Format::mov)
+        << "the tab's settings stay in the store";
 
     // A file that cannot be opened says why in place of its facts.
     const QString broken = pictures() + QStringLiteral("/broken.mov");
@@ -145,7 +146,7 @@ TEST_F(VideoToolPageOnDesktop, TheFrameFollowsTheQueueAndTheFirstFilesTracks)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a movie at all");
     file.close();
-    store->setFiles({QUrl::fromLocalFile(broken)});
+    store->queue().setFiles({QUrl::fromLocalFile(broken)});
     ASSERT_TRUE(inspected());
     ASSERT_TRUE(waitUntil([&] { return view->inspectionWarning()->isVisible(); }));
     EXPECT_TRUE(view->inspectionWarning()->text().startsWith(QStringLiteral("Could not open broken.mov")));
@@ -160,14 +161,14 @@ TEST_F(VideoToolPageOnDesktop, ConvertingAMovieWithAPlaceInItNamesWhatWasRemoved
     const QUrl clip = gpsMovie(QStringLiteral("clip.mov"));
     navigation->openTool(QStringLiteral("video.convert-video"), {clip}, QStringLiteral("convert"));
     showPage();
-    ASSERT_EQ(store->files(), QList<QUrl>{clip});
+    ASSERT_EQ(store->queue().files(), QList<QUrl>{clip});
     ASSERT_TRUE(inspected());
     ASSERT_TRUE(waitUntil([&] { return convertTab() && convertTab()->convertButton()->isEnabled(); }));
     EXPECT_EQ(convertTab()->convertButton()->text(), QStringLiteral("Convert 1 Video to MP4"));
     QTest::mouseClick(convertTab()->convertButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }, 120000));
     EXPECT_TRUE(QFileInfo::exists(pictures() + QStringLiteral("/clip-convert.mp4")));
-    const ShownBanner banner = *shownBanner(store->lastStatusBanner());
+    const ShownBanner banner = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(banner.title, QStringLiteral("Converted 1 video"));
     ASSERT_TRUE(banner.subtitle);
     EXPECT_TRUE(banner.subtitle->startsWith(QStringLiteral("Removed: ")));
@@ -221,9 +222,9 @@ TEST_F(VideoToolPageOnDesktop, ConvertingAMovieWithAPlaceInItNamesWhatWasRemoved
     // The switch off: the button waits while its run goes, and the card names
     // the file without a word on metadata.
     QTest::mouseClick(view->bannerCard()->dismissButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_FALSE(store->runs().lastStatusBanner());
     QTest::mouseClick(convertTab()->stripRow()->toggle(), Qt::LeftButton);
-    ASSERT_FALSE(store->operation().stripMetadata);
+    ASSERT_FALSE(store->settings().operation().stripMetadata);
     const qsizetype before = engine->jobs().size();
     QTest::mouseClick(convertTab()->convertButton(), Qt::LeftButton);
     EXPECT_FALSE(convertTab()->convertButton()->isEnabled());
@@ -232,9 +233,9 @@ TEST_F(VideoToolPageOnDesktop, ConvertingAMovieWithAPlaceInItNamesWhatWasRemoved
     ASSERT_EQ(engine->jobs().size(), before + 1);
     for (Job* job : engine->jobs())
         ASSERT_TRUE(finished(job, 120000));
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
     EXPECT_TRUE(convertTab()->convertButton()->isEnabled());
-    const ShownBanner plain = *shownBanner(store->lastStatusBanner());
+    const ShownBanner plain = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(plain.title, QStringLiteral("Converted 1 video"));
     EXPECT_FALSE(plain.subtitle);
     ASSERT_TRUE(plain.filesLine);
@@ -247,15 +248,19 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
 {
     showPage();
     const QUrl clean = cleanMovie(QStringLiteral("clean.mov"));
-    store->setFiles({clean});
+    store->queue().setFiles({clean});
     ASSERT_TRUE(inspected());
     const QStringList before = picturesNow();
     QTest::mouseClick(convertTab()->stripButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }, 60000));
-    EXPECT_EQ(shownBanner(store->lastStatusBanner()),
+    EXPECT_EQ(shownBanner(store->runs().lastStatusBanner()),
               shownBanner(Banner{QStringLiteral("Video has no container metadata"),
-                           QStringLiteral("No new file was created because container metadata is already clean."), true,
-                           VideoSuiteTab::convert, {}, std::nullopt, std::nullopt}));
+                                 QStringLiteral("No new file was created because container metadata is already clean."),
+                                 true,
+                                 VideoSuiteTab::convert,
+                                 {},
+                                 std::nullopt,
+                                 std::nullopt}));
     EXPECT_EQ(picturesNow(), before) << "nothing is written for a clean video";
     // Its seal is drawn in orange.
     auto* seal = view->bannerCard()->findChild<StudioSymbolView*>();
@@ -273,11 +278,11 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
     // Two movies that carry a place and the clean one.
     const QUrl a = gpsMovie(QStringLiteral("a.mov"));
     const QUrl b = gpsMovie(QStringLiteral("b.mov"));
-    store->setFiles({a, clean, b});
+    store->queue().setFiles({a, clean, b});
     ASSERT_TRUE(inspected());
     QTest::mouseClick(convertTab()->stripButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }, 60000));
-    const ShownBanner stripped = *shownBanner(store->lastStatusBanner());
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }, 60000));
+    const ShownBanner stripped = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(stripped.title, QStringLiteral("Stripped metadata from 2 videos"));
     ASSERT_TRUE(stripped.subtitle);
     EXPECT_TRUE(stripped.subtitle->startsWith(QStringLiteral("Removed: ")));
@@ -291,7 +296,7 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
     // Two files gone after they were queued: every item fails, no banner follows.
     const QUrl goneA = gpsMovie(QStringLiteral("gone-a.mov"));
     const QUrl goneB = gpsMovie(QStringLiteral("gone-b.mov"));
-    store->setFiles({goneA, goneB});
+    store->queue().setFiles({goneA, goneB});
     ASSERT_TRUE(inspected());
     ASSERT_TRUE(QFile::remove(goneA.toLocalFile()));
     ASSERT_TRUE(QFile::remove(goneB.toLocalFile()));
@@ -305,7 +310,7 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
     ASSERT_TRUE(finished(job, 60000));
     EXPECT_EQ(job->state().kind(), Job::State::Kind::failed);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_FALSE(store->runs().lastStatusBanner());
     EXPECT_EQ(toasts.size(), toastsBefore);
 }
 

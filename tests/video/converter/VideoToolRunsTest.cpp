@@ -19,7 +19,7 @@
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace VideoToolRunsTestFile {
 
-using Banner = VideoConverterStore::StatusBanner;
+using Banner = VideoRunState::StatusBanner;
 
 TEST(VideoToolViewRules, DurationTextRoundsToWholeSecondsWithoutCappingMinutes)
 {
@@ -114,13 +114,13 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
 {
     const QUrl first = gpsMovie(QStringLiteral("first.mov"));
     const QUrl second = gpsMovie(QStringLiteral("second.mov"));
-    store->setLastStatusBanner(Banner{QStringLiteral("Earlier run"), std::nullopt, false});
+    store->runs().setLastStatusBanner(Banner{QStringLiteral("Earlier run"), std::nullopt, false});
 
     const VideoToolView::Submitted run1 = VideoToolView::runVideoBatch(
         run(), VideoSuiteTab::convert, QStringLiteral("Convert 2 Videos to MP4"), QStringLiteral("Converted 2 videos"),
         {first, second}, true, firstSucceeds(first));
     ASSERT_TRUE(run1.job);
-    EXPECT_FALSE(store->lastStatusBanner()) << "the banner goes when the job is submitted";
+    EXPECT_FALSE(store->runs().lastStatusBanner()) << "the banner goes when the job is submitted";
     ASSERT_TRUE(finished(run1.job, 60000));
 
     EXPECT_EQ(run1.job->state().kind(), Job::State::Kind::completed);
@@ -135,7 +135,7 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
     EXPECT_EQ(totals.categories, QList<MetadataCategory>{MetadataCategory::gps});
     EXPECT_EQ(totals.createdURLs, QList<QUrl>{*run1.job->outputs().first().url});
 
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
     // The card names the one file written, with its size.
     const QUrl written = *run1.job->outputs().first().url;
     const Banner expected{QStringLiteral("Converted 2 videos"),
@@ -145,8 +145,8 @@ TEST_F(VideoToolRuns, AStrippingRunRecordsOnlyItsCompletedItemsAndNamesWhatTheyC
                           {written},
                           QStringLiteral("first-out.bin · ") + sharedByteCountFormatter().string(3),
                           std::nullopt};
-    EXPECT_EQ(shownBanner(store->lastStatusBanner()), shownBanner(expected));
-    EXPECT_EQ(store->lastStatusBanner()->tab, VideoSuiteTab::convert);
+    EXPECT_EQ(shownBanner(store->runs().lastStatusBanner()), shownBanner(expected));
+    EXPECT_EQ(store->runs().lastStatusBanner()->tab, VideoSuiteTab::convert);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(shownBanner(toasts.first().first), shownBanner(expected));
     EXPECT_EQ(toasts.first().second, QStringLiteral("shield.checkmark.fill"));
@@ -162,12 +162,12 @@ TEST_F(VideoToolRuns, WithoutStrippingNothingIsAuditedAndTheCardNamesOnlyTheFile
         run(), VideoSuiteTab::compress, QStringLiteral("Compress 1 Video to ~25 MB"),
         QStringLiteral("Compressed 1 video"), {first}, false, firstSucceeds(first));
     ASSERT_TRUE(run1.job);
-    EXPECT_TRUE(store->isTabRunning(VideoSuiteTab::compress)) << "the tab waits for its run";
-    EXPECT_FALSE(store->isTabRunning(VideoSuiteTab::convert));
+    EXPECT_TRUE(store->runs().isTabRunning(VideoSuiteTab::compress)) << "the tab waits for its run";
+    EXPECT_FALSE(store->runs().isTabRunning(VideoSuiteTab::convert));
     ASSERT_TRUE(finished(run1.job, 60000));
     EXPECT_EQ(run1.job->state().kind(), Job::State::Kind::completed);
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 1; }));
-    EXPECT_FALSE(store->isTabRunning(VideoSuiteTab::compress));
+    EXPECT_FALSE(store->runs().isTabRunning(VideoSuiteTab::compress));
     EXPECT_EQ(run1.tracker->totals().cleanedCount, 0);
     const Banner expected{QStringLiteral("Compressed 1 video"),
                           std::nullopt,
@@ -189,7 +189,7 @@ TEST_F(VideoToolRuns, AStripRunWhoseEveryItemFailsShowsNoSummary)
     ASSERT_TRUE(finished(strip.job, 60000));
     EXPECT_EQ(strip.job->state().kind(), Job::State::Kind::failed);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(store->lastStatusBanner());
+    EXPECT_FALSE(store->runs().lastStatusBanner());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_FALSE(VideoToolView::startMetadataStrip(run(), {}).job) << "an empty list starts nothing";
 }
@@ -295,12 +295,12 @@ TEST_F(VideoToolRuns, AStripRunCleansTheVideosThatCarryMetadataAndSkipsTheCleanO
     const QUrl clean = cleanMovie(QStringLiteral("c.mov"));
     const VideoToolView::Submitted strip = VideoToolView::startMetadataStrip(run(), {gpsA, clean, gpsB});
     ASSERT_TRUE(finished(strip.job, 60000));
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->runs().lastStatusBanner().has_value(); }));
     const QList<QUrl> written{url(picture(QStringLiteral("a-clean.mov"))), url(picture(QStringLiteral("b-clean.mov")))};
-    const ShownBanner card = *shownBanner(store->lastStatusBanner());
+    const ShownBanner card = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(card.title, QStringLiteral("Stripped metadata from 2 videos"));
     EXPECT_EQ(card.subtitle, QStringLiteral("Removed: GPS Location · Skipped 1 already-clean video"));
-    EXPECT_EQ(store->lastStatusBanner()->tab, VideoSuiteTab::convert);
+    EXPECT_EQ(store->runs().lastStatusBanner()->tab, VideoSuiteTab::convert);
     EXPECT_EQ(card.files, written);
     EXPECT_EQ(card.filesLine,
               QStringLiteral("a-clean.mov +1 · ")

@@ -63,7 +63,7 @@ protected:
 
     void queue(const QList<QUrl>& files)
     {
-        store->setFiles(files);
+        store->queue().setFiles(files);
         ASSERT_TRUE(inspected());
     }
 
@@ -129,16 +129,16 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
          QStringLiteral("-c:a"), QStringLiteral("aac")}));
     queue({minute});
     ASSERT_TRUE(waitUntil([&] { return compress->planBox()->isVisible(); }));
-    const VideoFileMetadata inspectedFacts = *store->inspectedMetadata();
+    const VideoFileMetadata inspectedFacts = *store->queue().inspectedMetadata();
     EXPECT_TRUE(inspectedFacts.hasAudio);
     // A still grey minute is far under every preset: each says so beside its label.
     ASSERT_LT(inspectedFacts.fileSizeBytes, 8 * 1048576);
     for (const StudioChipButton* chip : compress->presetChips())
         EXPECT_EQ(chip->subtitle(), std::optional(QStringLiteral("Larger than this file"))) << chip->title().toStdString();
     EXPECT_EQ(compress->planBox()->text(),
-              compressionPlanText(inspectedCompressionPlan(store->compressOp(), inspectedFacts), l10n));
+              compressionPlanText(inspectedCompressionPlan(store->settings().compressOp(), inspectedFacts), l10n));
     EXPECT_EQ(compress->planBox()->symbol(), QStringLiteral("gauge.with.dots.needle.33percent"));
-    store->setInspectedMetadata(facts(minute, 60, 1920, 1080));
+    store->queue().setInspectedMetadata(facts(minute, 60, 1920, 1080));
     EXPECT_EQ(compress->planBox()->text(), QStringLiteral("Auto plan: 1920×1080 · 3157 kbps video · est. 25.0 MB"));
     EXPECT_EQ(compress->compressButton()->text(), QStringLiteral("Compress 1 Video to ≤ 25 MB"));
     EXPECT_TRUE(compress->compressButton()->isEnabled());
@@ -152,18 +152,18 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
         EXPECT_EQ(compress->sizeValue()->text(), QString::number(megabytes) + QStringLiteral(" MB"));
     }
     QTest::mouseClick(compress->presetChips()[1], Qt::LeftButton);
-    EXPECT_EQ(store->compressOp().targetMegabytes, 25);
+    EXPECT_EQ(store->settings().compressOp().targetMegabytes, 25);
     EXPECT_EQ(compress->sizeSlider()->value(), 25);
 
     // Without the audio track the plan changes for this clip, not for a silent one.
     const QString withSound = compress->planBox()->text();
     QTest::mouseClick(compress->keepAudioRow()->toggle(), Qt::LeftButton);
-    ASSERT_FALSE(store->compressOp().keepAudio);
+    ASSERT_FALSE(store->settings().compressOp().keepAudio);
     EXPECT_NE(compress->planBox()->text(), withSound);
-    store->setInspectedMetadata(facts(minute, 60, 1920, 1080, false));
+    store->queue().setInspectedMetadata(facts(minute, 60, 1920, 1080, false));
     const QString silentMuted = compress->planBox()->text();
     QTest::mouseClick(compress->keepAudioRow()->toggle(), Qt::LeftButton);
-    ASSERT_TRUE(store->compressOp().keepAudio);
+    ASSERT_TRUE(store->settings().compressOp().keepAudio);
     EXPECT_EQ(compress->planBox()->text(), silentMuted);
 
     // The size reads in the tool's colour: its pastel on dark.
@@ -193,9 +193,9 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     EXPECT_LE(QFileInfo(compressed).size(), QFileInfo(clip.toLocalFile()).size());
     // Its card: the file, its size and why it is no nearer the target.
     ASSERT_TRUE(waitUntil([&] { return view->bannerCard() && view->bannerCard()->isVisible(); }));
-    const ShownBanner card = *shownBanner(store->lastStatusBanner());
+    const ShownBanner card = *shownBanner(store->runs().lastStatusBanner());
     EXPECT_EQ(card.title, QStringLiteral("Compressed 1 video"));
-    EXPECT_EQ(store->lastStatusBanner()->tab, VideoSuiteTab::compress);
+    EXPECT_EQ(store->runs().lastStatusBanner()->tab, VideoSuiteTab::compress);
     EXPECT_EQ(card.filesLine, QStringLiteral("clip-compressed.mp4 · ")
                                   + sharedByteCountFormatter().string(QFileInfo(compressed).size())
                                   + QStringLiteral(" · Already under 8 MB: planned at its own bit rate"));
@@ -224,7 +224,7 @@ TEST_F(VideoToolTabsOnDesktop, ExtractAudioTakesVideosAndSoundFiles)
     QTest::mouseClick(audio->formatChips()[1], Qt::LeftButton);
     EXPECT_FALSE(audio->bitrateGroup()->isVisible());
     EXPECT_EQ(audio->extractButton()->text(), QStringLiteral("Extract Audio (WAV)"));
-    EXPECT_EQ(store->audioOp().aacBitrateKbps, 256);
+    EXPECT_EQ(store->settings().audioOp().aacBitrateKbps, 256);
 
     // Three movies: the button waits while they run, and the card counts the files.
     queue({movie(QStringLiteral("a.mov")), movie(QStringLiteral("b.mov")), movie(QStringLiteral("c.mov"))});
@@ -239,9 +239,10 @@ TEST_F(VideoToolTabsOnDesktop, ExtractAudioTakesVideosAndSoundFiles)
         EXPECT_TRUE(QFileInfo::exists(output(QString::fromLatin1(name)))) << name;
         bytes += QFileInfo(output(QString::fromLatin1(name))).size();
     }
-    ASSERT_TRUE(waitUntil([&] { return store->lastStatusBanner().has_value() && audio->extractButton()->isEnabled(); }));
-    EXPECT_EQ(shownBanner(store->lastStatusBanner())->title, QStringLiteral("Extracted audio from 3 files"));
-    EXPECT_EQ(shownBanner(store->lastStatusBanner())->filesLine,
+    ASSERT_TRUE(
+        waitUntil([&] { return store->runs().lastStatusBanner().has_value() && audio->extractButton()->isEnabled(); }));
+    EXPECT_EQ(shownBanner(store->runs().lastStatusBanner())->title, QStringLiteral("Extracted audio from 3 files"));
+    EXPECT_EQ(shownBanner(store->runs().lastStatusBanner())->filesLine,
               QStringLiteral("a-audio.wav +2 · ") + sharedByteCountFormatter().string(bytes));
 
     // A sound file alone keeps the tab, and its sound comes out as M4A.
@@ -280,38 +281,39 @@ TEST_F(VideoToolTabsOnDesktop, QuickTrimShowsAndRunsTheClampedRange)
     EXPECT_TRUE(trim->noPlayerText()->isVisible());
     EXPECT_FALSE(trim->exportButton()->isEnabled());
     // A 0.3 s clip is taken as 0.5 s; a start stored past a 20 s clip shows 19.75–20.
-    store->setInspectedMetadata(facts(QUrl(), 0.3, 320, 240));
+    store->queue().setInspectedMetadata(facts(QUrl(), 0.3, 320, 240));
     shows(25, 25, 50, QStringLiteral("0:00.0"), QStringLiteral("0:00.5"));
-    store->setInspectedMetadata(facts(QUrl(), 20, 320, 240));
-    store->setTrimStart(100);
+    store->queue().setInspectedMetadata(facts(QUrl(), 20, 320, 240));
+    store->settings().setTrimStart(100);
     shows(1975, 25, 2000, QStringLiteral("0:19.8"), QStringLiteral("0:20.0"));
     EXPECT_EQ(trim->selectionText()->text(), QStringLiteral("Selected: 0:00"));
     // A drag past the stored end stops a quarter second before it.
-    store->setTrimStart(0);
-    store->setTrimEnd(4);
+    store->settings().setTrimStart(0);
+    store->settings().setTrimEnd(4);
     rows->startSlider()->setValue(900);
-    EXPECT_EQ(store->trimStart(), 3.75);
+    EXPECT_EQ(store->settings().trimStart(), 3.75);
     rows->endSlider()->setValue(100);
-    EXPECT_EQ(store->trimEnd(), 4.0);
+    EXPECT_EQ(store->settings().trimEnd(), 4.0);
 
     // Three queued movies: the first is the one trimmed, re-encoded as Convert's MOV and H.264.
     const QUrl a = movie(QStringLiteral("a.mov"), 20, 320, 240);
     queue({a, movie(QStringLiteral("b.mov")), movie(QStringLiteral("c.mov"))});
     ASSERT_TRUE(trim->hintRow()->isVisible());
     EXPECT_EQ(trim->firstFileHint()->text(), QStringLiteral("Quick Trim applies to the first video (a.mov)."));
-    ASSERT_TRUE(waitUntil([&] { return store->previewPlayer() && store->previewPlayer()->isLoaded(); }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return store->preview().previewPlayer() && store->preview().previewPlayer()->isLoaded(); }, 20000));
     EXPECT_TRUE(waitUntil([&] { return !trim->playerView()->screen()->frame().isNull(); })) << "the first frame shows";
     EXPECT_TRUE(trim->playerView()->isVisible());
     EXPECT_EQ(trim->playerView()->height(), VideoTrimTab::previewHeight);
     EXPECT_EQ(trim->playerView()->screen()->outlineOpacity(), 0.1);
-    EXPECT_EQ(trim->playerView()->player(), store->previewPlayer());
+    EXPECT_EQ(trim->playerView()->player(), store->preview().previewPlayer());
     EXPECT_FALSE(trim->noPlayerText()->isVisible());
     picture(QStringLiteral("video-studio-trim.png"));
-    store->setOperation(VideoOperation{VideoOperation::Format::mov, VideoOperation::Codec::h264,
-                                       VideoOperation::Resolution::original, true});
+    store->settings().setOperation(VideoOperation{VideoOperation::Format::mov, VideoOperation::Codec::h264,
+                                                  VideoOperation::Resolution::original, true});
     QTest::mouseClick(trim->modeChips()[1], Qt::LeftButton);
-    ASSERT_EQ(store->trimMode(), VideoTrimMode::reencode);
-    store->setTrimStart(100);
+    ASSERT_EQ(store->settings().trimMode(), VideoTrimMode::reencode);
+    store->settings().setTrimStart(100);
     EXPECT_EQ(quickTrimOperation(*store),
               (VideoTrimOperation{19.75, 20, VideoTrimMode::reencode, VideoOperation::Format::mov,
                                   VideoOperation::Codec::h264, true}));
@@ -331,20 +333,20 @@ TEST_F(VideoToolTabsOnDesktop, QuickTrimShowsAndRunsTheClampedRange)
     EXPECT_EQ(trim->playButton()->text(), QStringLiteral("Play"));
     QTest::mouseClick(trim->playButton(), Qt::LeftButton);
     EXPECT_EQ(trim->playButton()->text(), QStringLiteral("Pause"));
-    EXPECT_TRUE(waitUntil([&] { return store->previewPlayer()->isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return store->preview().previewPlayer()->isPlaying(); }));
     QTest::mouseClick(trim->playButton(), Qt::LeftButton);
     EXPECT_EQ(trim->playButton()->text(), QStringLiteral("Play"));
-    EXPECT_TRUE(waitUntil([&] { return !store->previewPlayer()->isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return !store->preview().previewPlayer()->isPlaying(); }));
 
     // The playhead after the end: the start goes a quarter second before the end.
-    store->setTrimStart(0);
-    store->setTrimEnd(1);
+    store->settings().setTrimStart(0);
+    store->settings().setTrimEnd(1);
     bool seeked = false;
-    store->previewPlayer()->seek(5, [&](bool done) { seeked = done; });
+    store->preview().previewPlayer()->seek(5, [&](bool done) { seeked = done; });
     ASSERT_TRUE(waitUntil([&] { return seeked; }));
     QTest::mouseClick(trim->setStartButton(), Qt::LeftButton);
-    EXPECT_EQ(store->trimStart(), 0.75);
-    EXPECT_EQ(store->trimEnd(), 1.0);
+    EXPECT_EQ(store->settings().trimStart(), 0.75);
+    EXPECT_EQ(store->settings().trimEnd(), 1.0);
 }
 
 TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
@@ -359,30 +361,30 @@ TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
     const QUrl ten = movie(QStringLiteral("ten.mp4"), 10);
     queue({ten});
     const auto estimate = [&] { return gif->estimateBox()->text(); };
-    store->setInspectedMetadata(facts(ten, 5, 1920, 1080));
+    store->queue().setInspectedMetadata(facts(ten, 5, 1920, 1080));
     EXPECT_TRUE(estimate().startsWith(QStringLiteral("Est. GIF: 640×360 · 12 fps · ~"))) << estimate().toStdString();
-    store->setInspectedMetadata(facts(ten, 60, 1920, 1080));
+    store->queue().setInspectedMetadata(facts(ten, 60, 1920, 1080));
     EXPECT_TRUE(estimate().contains(QStringLiteral(" · 6 fps · "))) << estimate().toStdString();
     // 480 px at 20 fps over the first 12 s that the inspection of a minute sets.
     QTest::mouseClick(gif->widthChips()[0], Qt::LeftButton);
     QTest::mouseClick(gif->frameRateChips()[3], Qt::LeftButton);
     QTest::mouseClick(gif->trimRow()->toggle(), Qt::LeftButton);
-    ASSERT_TRUE(store->gifTrimEnabled());
-    store->applyInspection(VideoFileInspection{facts(ten, 60, 1920, 1080), std::nullopt});
-    EXPECT_EQ(store->gifEnd(), 12);
+    ASSERT_TRUE(store->settings().gifTrimEnabled());
+    store->queue().applyInspection(VideoFileInspection{facts(ten, 60, 1920, 1080), std::nullopt});
+    EXPECT_EQ(store->settings().gifEnd(), 12);
     EXPECT_TRUE(gif->rangeRows()->isVisible());
     EXPECT_TRUE(estimate().contains(QStringLiteral("480×270 · 20 fps"))) << estimate().toStdString();
     EXPECT_EQ(gif->rangeRows()->endText(), QStringLiteral("0:12.0"));
     picture(QStringLiteral("video-studio-gif.png"));
 
     // One 10 s movie, trimmed to 2–4 at 12 fps: two seconds of frames.
-    store->setFiles({});
+    store->queue().setFiles({});
     queue({ten});
     QTest::mouseClick(gif->widthChips()[1], Qt::LeftButton);
     QTest::mouseClick(gif->frameRateChips()[1], Qt::LeftButton);
     gif->rangeRows()->endSlider()->setValue(400);
     gif->rangeRows()->startSlider()->setValue(200);
-    ASSERT_EQ(std::make_pair(store->gifStart(), store->gifEnd()), std::make_pair(2.0, 4.0));
+    ASSERT_EQ(std::make_pair(store->settings().gifStart(), store->settings().gifEnd()), std::make_pair(2.0, 4.0));
     EXPECT_EQ(gif->exportButton()->text(), QStringLiteral("Export 1 Video to GIF"));
     QTest::mouseClick(gif->exportButton(), Qt::LeftButton);
     Job* one = jobTitled(QStringLiteral("Export 1 Video to GIF"));
@@ -393,7 +395,7 @@ TEST_F(VideoToolTabsOnDesktop, GIFEstimatesTheClipAndExportsTheStoredRange)
 
     // Two 3 s movies: the stored range is for one file only, so each goes whole.
     queue({movie(QStringLiteral("p.mp4"), 3), movie(QStringLiteral("q.mp4"), 3)});
-    ASSERT_TRUE(store->gifTrimEnabled());
+    ASSERT_TRUE(store->settings().gifTrimEnabled());
     QTest::mouseClick(gif->exportButton(), Qt::LeftButton);
     Job* two = jobTitled(QStringLiteral("Export 2 Videos to GIF"));
     ASSERT_TRUE(two);
@@ -422,7 +424,7 @@ TEST_F(VideoToolTabsOnDesktop, AFileThatCannotBeOpenedLeavesTheRunButtonUsableAn
     const QUrl ten = movie(QStringLiteral("ten.mp4"), 10);
     for (const VideoSuiteTab shown : {VideoSuiteTab::compress, VideoSuiteTab::gif, VideoSuiteTab::trim}) {
         SCOPED_TRACE(toString(shown).toStdString());
-        store->setFiles({});
+        store->queue().setFiles({});
         pressTab(shown);
         const auto runButton = [&]() -> QAbstractButton* {
             if (auto* compress = view->section()->findChild<VideoCompressTab*>())
@@ -441,9 +443,9 @@ TEST_F(VideoToolTabsOnDesktop, AFileThatCannotBeOpenedLeavesTheRunButtonUsableAn
         queue({ten});
         ASSERT_TRUE(runButton()->isEnabled());
         EXPECT_EQ(planShown(), shown != VideoSuiteTab::trim);
-        store->setFiles({QUrl::fromLocalFile(broken)});
+        store->queue().setFiles({QUrl::fromLocalFile(broken)});
         ASSERT_TRUE(inspected());
-        ASSERT_TRUE(waitUntil([&] { return store->inspectionError().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return store->queue().inspectionError().has_value(); }));
         EXPECT_TRUE(runButton()->isEnabled());
         EXPECT_FALSE(planShown());
     }

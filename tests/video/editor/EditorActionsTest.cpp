@@ -81,9 +81,9 @@ protected:
              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
     }
 
-    VideoStudioEditorView::ActionServices services()
+    VideoEditActions::ActionServices services()
     {
-        VideoStudioEditorView::ActionServices s;
+        VideoEditActions::ActionServices s;
         s.jobEngine = engine.get();
         s.chooseSavePath = [this](QWidget*, const QString& proposed, ImageSaveDialog::FileType type) {
             chooser.proposed << proposed;
@@ -95,13 +95,13 @@ protected:
     }
 
     std::unique_ptr<VideoStudioEditorView> open(const QString& path,
-                                                 std::optional<VideoStudioEditorView::ActionServices> given = {})
+                                                std::optional<VideoEditActions::ActionServices> given = {})
     {
         auto view = std::make_unique<VideoStudioEditorView>(QUrl::fromLocalFile(path), time);
-        view->setActionServices(given ? std::move(*given) : services());
-        QObject::connect(view.get(), &VideoStudioEditorView::statusTextChanged, view.get(),
-                         [this, v = view.get()] { statuses << v->statusText().value_or(QString()); });
-        EXPECT_TRUE(waitUntil([&] { return view->isLoaded(); }, 20000));
+        view->actions().setActionServices(given ? std::move(*given) : services());
+        QObject::connect(&view->document(), &VideoEditDocument::statusTextChanged, view.get(),
+                         [this, v = view.get()] { statuses << v->document().statusText().value_or(QString()); });
+        EXPECT_TRUE(waitUntil([&] { return view->document().isLoaded(); }, 20000));
         return view;
     }
 
@@ -158,15 +158,14 @@ TEST_F(EditorActions, AddingAtThePlayheadPlacesSelectsAndSorts)
         auto& view = views[QLatin1String(c.length)];
         if (!view)
             view = open(movie(QStringLiteral("clip-%1.mov").arg(QLatin1String(c.length)), QLatin1String(c.length)));
-        ASSERT_NEAR(view->totalDuration(), QString::fromLatin1(c.length).toDouble(), 0.02);
-        view->setInspectorTab(VideoStudioEditorView::InspectorTab::background);
+        ASSERT_NEAR(view->document().totalDuration(), QString::fromLatin1(c.length).toDouble(), 0.02);
+        view->selection().setInspectorTab(VideoEditSelection::InspectorTab::background);
         view->playhead().setSeconds(c.playhead);
         if (c.what == What::zoom) {
-            view->onAddZoomAtPlayhead();
-            const QList<ZoomSegment>& zooms = view->project().zoomSegments;
-            const auto added = std::ranges::find(zooms, view->selectedZoomID(), [](const auto& z) {
-                return std::optional(z.id);
-            });
+            view->actions().onAddZoomAtPlayhead();
+            const QList<ZoomSegment>& zooms = view->document().project().zoomSegments;
+            const auto added = std::ranges::find(zooms, view->selection().selectedZoomID(),
+                                                 [](const auto& z) { return std::optional(z.id); });
             ASSERT_NE(added, zooms.end());
             EXPECT_NEAR(added->start, c.start, 0.02);
             EXPECT_NEAR(added->end, c.end, 0.02);
@@ -174,13 +173,13 @@ TEST_F(EditorActions, AddingAtThePlayheadPlacesSelectsAndSorts)
             EXPECT_EQ(std::pair(added->focusX, added->focusY), std::pair(0.5, 0.5));
             EXPECT_TRUE(added->followPointer);
             EXPECT_TRUE(std::ranges::is_sorted(zooms, {}, &ZoomSegment::start));
-            EXPECT_EQ(view->inspectorTab(), VideoStudioEditorView::InspectorTab::zoom);
+            EXPECT_EQ(view->selection().inspectorTab(), VideoEditSelection::InspectorTab::zoom);
         } else {
-            view->onAddMask(c.what == What::blur ? VideoMaskSegment::Kind::blur : VideoMaskSegment::Kind::spotlight);
-            const QList<VideoMaskSegment>& masks = view->project().masks;
-            const auto added = std::ranges::find(masks, view->selectedMaskID(), [](const auto& m) {
-                return std::optional(m.id);
-            });
+            view->actions().onAddMask(c.what == What::blur ? VideoMaskSegment::Kind::blur
+                                                           : VideoMaskSegment::Kind::spotlight);
+            const QList<VideoMaskSegment>& masks = view->document().project().masks;
+            const auto added = std::ranges::find(masks, view->selection().selectedMaskID(),
+                                                 [](const auto& m) { return std::optional(m.id); });
             ASSERT_NE(added, masks.end());
             EXPECT_NEAR(added->start, c.start, 0.02);
             EXPECT_NEAR(added->end, c.end, 0.02);
@@ -190,7 +189,7 @@ TEST_F(EditorActions, AddingAtThePlayheadPlacesSelectsAndSorts)
             EXPECT_EQ(added->label, c.what == What::blur ? QStringLiteral("Blur") : QStringLiteral("Spotlight"));
             EXPECT_EQ(std::pair(added->intensity, added->cornerRadius), std::pair(0.72, 8.0));
             EXPECT_TRUE(std::ranges::is_sorted(masks, {}, &VideoMaskSegment::start));
-            EXPECT_EQ(view->inspectorTab(), VideoStudioEditorView::InspectorTab::masks);
+            EXPECT_EQ(view->selection().inspectorTab(), VideoEditSelection::InspectorTab::masks);
         }
     }
     // Nothing here said anything.
@@ -201,10 +200,10 @@ TEST_F(EditorActions, AutoZoomComesFromTheRecordedClicksAndNeedsThem)
 {
     const QString bare = movie(QStringLiteral("bare.mov"), QStringLiteral("6"));
     auto view = open(bare);
-    const VideoEditProject before = view->project();
-    view->onRegenerateAutoZoom();
-    EXPECT_EQ(view->project(), before);
-    EXPECT_FALSE(view->statusText());
+    const VideoEditProject before = view->document().project();
+    view->actions().onRegenerateAutoZoom();
+    EXPECT_EQ(view->document().project(), before);
+    EXPECT_FALSE(view->document().statusText());
     EXPECT_TRUE(view->autoZoomButton()->isHidden());
     view.reset();
 
@@ -215,13 +214,14 @@ TEST_F(EditorActions, AutoZoomComesFromTheRecordedClicksAndNeedsThem)
     view = open(clicked);
     EXPECT_FALSE(view->autoZoomButton()->isHidden());
     EXPECT_EQ(view->autoZoomButton()->text(), QStringLiteral("Auto-Zoom (2 clicks)"));
-    VideoEditProject cleared = view->project();
+    VideoEditProject cleared = view->document().project();
     cleared.zoomSegments.clear();
-    view->setProject(cleared);
-    view->setSelectedZoomID(std::nullopt);
+    view->document().setProject(cleared);
+    view->selection().setSelectedZoomID(std::nullopt);
     view->autoZoomButton()->click();
-    const QList<ZoomSegment> expected = AutoZoomGenerator::generate(metadata.clicks, view->totalDuration(), 1.8);
-    const QList<ZoomSegment>& zooms = view->project().zoomSegments;
+    const QList<ZoomSegment> expected = AutoZoomGenerator::generate(metadata.clicks, view->document().totalDuration(),
+                                                                    1.8);
+    const QList<ZoomSegment>& zooms = view->document().project().zoomSegments;
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_EQ(zooms.size(), expected.size());
     for (qsizetype i = 0; i < zooms.size(); ++i) {
@@ -229,20 +229,20 @@ TEST_F(EditorActions, AutoZoomComesFromTheRecordedClicksAndNeedsThem)
         same.id = zooms[i].id;
         EXPECT_EQ(zooms[i], same);
     }
-    EXPECT_EQ(view->selectedZoomID(), zooms.constFirst().id);
-    EXPECT_EQ(view->inspectorTab(), VideoStudioEditorView::InspectorTab::background);
-    EXPECT_FALSE(view->statusText());
+    EXPECT_EQ(view->selection().selectedZoomID(), zooms.constFirst().id);
+    EXPECT_EQ(view->selection().inspectorTab(), VideoEditSelection::InspectorTab::background);
+    EXPECT_FALSE(view->document().statusText());
 }
 
 TEST_F(EditorActions, CaptionFilesAreTheSubtitleDocumentsOfTheEdit)
 {
     const QString recording = movie(QStringLiteral("Demo.mov"), QStringLiteral("8"));
     auto view = open(recording);
-    VideoEditProject edited = view->project();
+    VideoEditProject edited = view->document().project();
     edited.captions = {cue(2, 3.5, QStringLiteral("Hello there")), cue(4, 6, QStringLiteral("Second line"))};
     edited.trimStart = 1;
     edited.playbackSpeed = 2;
-    view->setProject(edited);
+    view->document().setProject(edited);
 
     struct Case {
         SubtitleExportFormat format;
@@ -254,14 +254,14 @@ TEST_F(EditorActions, CaptionFilesAreTheSubtitleDocumentsOfTheEdit)
         SCOPED_TRACE(c.name.toStdString());
         const QString path = folder() + QLatin1Char('/') + c.name;
         chooser.answer = path;
-        c.format == SubtitleExportFormat::srt ? view->onExportSRT() : view->onExportVTT();
+        c.format == SubtitleExportFormat::srt ? view->actions().onExportSRT() : view->actions().onExportVTT();
         EXPECT_EQ(chooser.proposed.constLast(), path) << "proposed beside the recording";
         EXPECT_EQ(chooser.types.constLast(), ImageSaveDialog::FileType::anyFile);
         EXPECT_EQ(fileBytes(path), subtitleDocument(edited.captions, c.format, 1, edited.trimEnd, 2).toUtf8());
         if (c.format == SubtitleExportFormat::srt) {
             EXPECT_TRUE(fileBytes(path).startsWith("1\n00:00:00,500 --> 00:00:01,250\nHello there\n\n2\n"));
         }
-        EXPECT_EQ(view->statusText(), QStringLiteral("Saved ") + c.name);
+        EXPECT_EQ(view->document().statusText(), QStringLiteral("Saved ") + c.name);
         ASSERT_FALSE(engine->jobs().isEmpty());
         const Job* job = engine->jobs().constFirst();
         EXPECT_EQ(job->title(), QStringLiteral("Save %1 — %2").arg(c.kind, c.name));
@@ -275,20 +275,20 @@ TEST_F(EditorActions, CaptionFilesAreTheSubtitleDocumentsOfTheEdit)
 
     // No captions: still a file, empty or the header alone.
     edited.captions.clear();
-    view->setProject(edited);
+    view->document().setProject(edited);
     chooser.answer = folder() + QStringLiteral("/empty.srt");
-    view->onExportSRT();
+    view->actions().onExportSRT();
     EXPECT_TRUE(QFile::exists(*chooser.answer));
     EXPECT_EQ(fileBytes(*chooser.answer), QByteArray());
     chooser.answer = folder() + QStringLiteral("/empty.vtt");
-    view->onExportVTT();
+    view->actions().onExportVTT();
     EXPECT_EQ(fileBytes(*chooser.answer), QByteArray("WEBVTT\n\n"));
 
     // Dismissed: nothing.
     const qsizetype jobsBefore = engine->jobs().size();
     const qsizetype statusesBefore = statuses.size();
     chooser.answer.reset();
-    view->onExportSRT();
+    view->actions().onExportSRT();
     EXPECT_EQ(engine->jobs().size(), jobsBefore);
     EXPECT_EQ(statuses.size(), statusesBefore);
 }
@@ -300,10 +300,10 @@ TEST_F(EditorActions, CaptionSavesThatCannotBeWrittenOrWouldReplaceTheRecordingA
     const QString link = folder() + QStringLiteral("/link.srt");
     ASSERT_TRUE(QFile::link(recording, link));
     auto view = open(recording);
-    ASSERT_EQ(view->cameraPath(), camera);
-    VideoEditProject edited = view->project();
+    ASSERT_EQ(view->document().cameraPath(), camera);
+    VideoEditProject edited = view->document().project();
     edited.captions = {cue(0.5, 1.5, QStringLiteral("Hi"))};
-    view->setProject(edited);
+    view->document().setProject(edited);
     const QByteArray recordingBytes = fileBytes(recording);
     const QByteArray cameraBytes = fileBytes(camera);
 
@@ -316,13 +316,13 @@ TEST_F(EditorActions, CaptionSavesThatCannotBeWrittenOrWouldReplaceTheRecordingA
                           Case{folder() + QStringLiteral("/missing/Demo.srt"), std::nullopt}}) {
         SCOPED_TRACE(c.destination.toStdString());
         chooser.answer = c.destination;
-        view->onExportSRT();
-        ASSERT_TRUE(view->statusText());
+        view->actions().onExportSRT();
+        ASSERT_TRUE(view->document().statusText());
         if (c.message) {
-            EXPECT_EQ(*view->statusText(), *c.message);
+            EXPECT_EQ(*view->document().statusText(), *c.message);
         } else {
-            EXPECT_TRUE(view->statusText()->startsWith(QStringLiteral("Save failed: ")));
-            EXPECT_GT(view->statusText()->size(), QStringLiteral("Save failed: ").size());
+            EXPECT_TRUE(view->document().statusText()->startsWith(QStringLiteral("Save failed: ")));
+            EXPECT_GT(view->document().statusText()->size(), QStringLiteral("Save failed: ").size());
         }
     }
     EXPECT_EQ(fileBytes(recording), recordingBytes);
@@ -348,20 +348,20 @@ TEST_F(EditorActions, VideoExportWritesTheFileAndRecordsOneJob)
         SCOPED_TRACE(c.name.toStdString());
         engine->clearFinishedJobs();
         statuses.clear();
-        VideoEditProject edited = view->project();
+        VideoEditProject edited = view->document().project();
         edited.exportSettings.format = c.format;
-        view->setProject(edited);
+        view->document().setProject(edited);
         const QString path = folder() + QLatin1Char('/') + c.name;
         chooser.answer = path;
-        view->onExportVideo();
+        view->actions().onExportVideo();
         EXPECT_EQ(chooser.proposed.constLast(), path);
         EXPECT_EQ(chooser.types.constLast(), c.type) << "the dialog offers only the export's type";
-        EXPECT_TRUE(view->isExporting());
-        EXPECT_EQ(view->exportProgress(), 0);
-        ASSERT_TRUE(waitUntil([&] { return !view->isExporting(); }, 60000));
+        EXPECT_TRUE(view->actions().isExporting());
+        EXPECT_EQ(view->actions().exportProgress(), 0);
+        ASSERT_TRUE(waitUntil([&] { return !view->actions().isExporting(); }, 60000));
         EXPECT_EQ(statuses, QStringList({QStringLiteral("Exporting %1…").arg(c.name),
                                          QStringLiteral("Export complete: %1").arg(c.name)}));
-        EXPECT_EQ(view->exportProgress(), 1.0);
+        EXPECT_EQ(view->actions().exportProgress(), 1.0);
         EXPECT_GT(QFileInfo(path).size(), 0);
         const Job* job = onlyJob();
         ASSERT_TRUE(job);
@@ -382,8 +382,8 @@ TEST_F(EditorActions, VideoExportWritesTheFileAndRecordsOneJob)
     engine->clearFinishedJobs();
     statuses.clear();
     chooser.answer.reset();
-    view->onExportVideo();
-    EXPECT_FALSE(view->isExporting());
+    view->actions().onExportVideo();
+    EXPECT_FALSE(view->actions().isExporting());
     EXPECT_TRUE(statuses.isEmpty());
     EXPECT_TRUE(engine->jobs().isEmpty());
 }
@@ -408,35 +408,35 @@ TEST_F(EditorActions, ACancelledExportSaysSoOnceAndRecordsNothing)
     };
     auto view = open(recording, std::move(s));
     QList<double> progressSeen;
-    QObject::connect(view.get(), &VideoStudioEditorView::exportingChanged, view.get(),
-                     [&] { progressSeen << view->exportProgress(); });
+    QObject::connect(&view->actions(), &VideoEditActions::exportingChanged, view.get(),
+                     [&] { progressSeen << view->actions().exportProgress(); });
 
     // From the button.
     chooser.answer = folder() + QStringLiteral("/Demo-studio.mp4");
-    view->onExportVideo();
-    view->onCancelExport();
+    view->actions().onExportVideo();
+    view->actions().onCancelExport();
     mayRun.release();
     ASSERT_TRUE(waitUntil([&] { return returned == 1; }, 30000));
     settleWork();
     EXPECT_TRUE(sawStop);
     EXPECT_EQ(statuses, QStringList({QStringLiteral("Exporting Demo-studio.mp4…"), QStringLiteral("Export cancelled.")}));
-    EXPECT_FALSE(view->isExporting());
-    EXPECT_EQ(view->exportProgress(), 0);
+    EXPECT_FALSE(view->actions().isExporting());
+    EXPECT_EQ(view->actions().exportProgress(), 0);
     EXPECT_FALSE(progressSeen.contains(0.5)) << "a cancelled export's progress landed";
     EXPECT_TRUE(engine->jobs().isEmpty());
 
     // A new request stops the running export even when its dialog is then dismissed;
     // that export's own cancellation is what the user reads.
     statuses.clear();
-    view->onExportVideo();
+    view->actions().onExportVideo();
     chooser.answer.reset();
-    view->onExportVideo();
+    view->actions().onExportVideo();
     mayRun.release();
     ASSERT_TRUE(waitUntil([&] { return returned == 2; }, 30000));
     settleWork();
     EXPECT_TRUE(sawStop);
     EXPECT_EQ(statuses, QStringList({QStringLiteral("Exporting Demo-studio.mp4…"), QStringLiteral("Export cancelled.")}));
-    EXPECT_FALSE(view->isExporting());
+    EXPECT_FALSE(view->actions().isExporting());
     EXPECT_TRUE(engine->jobs().isEmpty());
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/Demo-studio.mp4")));
 }
@@ -479,34 +479,34 @@ TEST_F(EditorActions, OnlyTheLatestTranscriptionLands)
     s.transcribe = transcriber.service();
     auto view = open(recording, std::move(s));
     QList<double> progressSeen;
-    QObject::connect(view.get(), &VideoStudioEditorView::transcriptionChanged, view.get(),
-                     [&] { progressSeen << view->transcribeProgress(); });
-    VideoEditProject before = view->project();
+    QObject::connect(&view->actions(), &VideoEditActions::transcriptionChanged, view.get(),
+                     [&] { progressSeen << view->actions().transcribeProgress(); });
+    VideoEditProject before = view->document().project();
     before.captions = {cue(0, 2, QStringLiteral("typed by hand"))};
-    view->setProject(before);
+    view->document().setProject(before);
 
-    view->onTranscribe();
-    EXPECT_TRUE(view->isTranscribing());
-    EXPECT_EQ(view->transcribeProgress(), 0.04);
+    view->actions().onTranscribe();
+    EXPECT_TRUE(view->actions().isTranscribing());
+    EXPECT_EQ(view->actions().transcribeProgress(), 0.04);
     ASSERT_TRUE(waitUntil([&] { return transcriber.entered.tryAcquire(); }));
-    view->onCancelTranscribe();
-    EXPECT_FALSE(view->isTranscribing());
-    EXPECT_EQ(view->transcribeProgress(), 0);
-    view->onTranscribe();
+    view->actions().onCancelTranscribe();
+    EXPECT_FALSE(view->actions().isTranscribing());
+    EXPECT_EQ(view->actions().transcribeProgress(), 0);
+    view->actions().onTranscribe();
     ASSERT_TRUE(waitUntil([&] { return transcriber.entered.tryAcquire(); }));
 
     // The first run answers while the second still runs: its progress is already queued when it returns.
     transcriber.release[0].release();
     ASSERT_TRUE(waitUntil([&] { return transcriber.returned == 1; }));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(view->transcribeProgress(), 0.04);
-    EXPECT_TRUE(view->isTranscribing());
+    EXPECT_EQ(view->actions().transcribeProgress(), 0.04);
+    EXPECT_TRUE(view->actions().isTranscribing());
     transcriber.release[1].release();
-    ASSERT_TRUE(waitUntil([&] { return !view->isTranscribing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view->actions().isTranscribing(); }));
     settleWork();
 
-    EXPECT_EQ(view->project().captions, second);
-    EXPECT_EQ(view->transcribeProgress(), 1.0);
+    EXPECT_EQ(view->document().project().captions, second);
+    EXPECT_EQ(view->actions().transcribeProgress(), 1.0);
     EXPECT_EQ(progressSeen, QList<double>({0.04, 0, 0.04, 0.6, 1.0}));
     EXPECT_EQ(statuses, QStringList({QStringLiteral("Transcribing audio locally…"),
                                      QStringLiteral("Transcription cancelled."),
@@ -523,23 +523,23 @@ TEST_F(EditorActions, TranscriptionWithoutSpeechEmptiesTheCaptionsAndAFailureKee
     auto s = services();
     s.transcribe = transcriber.service();
     auto view = open(recording, std::move(s));
-    VideoEditProject before = view->project();
+    VideoEditProject before = view->document().project();
     before.captions = {cue(0, 2, QStringLiteral("kept"))};
-    view->setProject(before);
+    view->document().setProject(before);
 
     transcriber.release[0].release();
     transcriber.release[1].release();
-    view->onTranscribe();
-    ASSERT_TRUE(waitUntil([&] { return !view->isTranscribing(); }));
-    EXPECT_EQ(view->statusText(), denied.localizedMessage());
-    EXPECT_EQ(view->transcribeProgress(), 0);
-    EXPECT_EQ(view->project().captions, before.captions);
+    view->actions().onTranscribe();
+    ASSERT_TRUE(waitUntil([&] { return !view->actions().isTranscribing(); }));
+    EXPECT_EQ(view->document().statusText(), denied.localizedMessage());
+    EXPECT_EQ(view->actions().transcribeProgress(), 0);
+    EXPECT_EQ(view->document().project().captions, before.captions);
 
-    view->onTranscribe();
-    ASSERT_TRUE(waitUntil([&] { return !view->isTranscribing(); }));
-    EXPECT_EQ(view->statusText(), QStringLiteral("Generated 0 caption cues."));
-    EXPECT_TRUE(view->project().captions.isEmpty());
-    EXPECT_EQ(view->transcribeProgress(), 1.0);
+    view->actions().onTranscribe();
+    ASSERT_TRUE(waitUntil([&] { return !view->actions().isTranscribing(); }));
+    EXPECT_EQ(view->document().statusText(), QStringLiteral("Generated 0 caption cues."));
+    EXPECT_TRUE(view->document().project().captions.isEmpty());
+    EXPECT_EQ(view->actions().transcribeProgress(), 1.0);
 }
 
 TEST_F(EditorActions, AutoBlurMasksTheAddressUnderThePlayheadWithOneScan)
@@ -564,18 +564,18 @@ TEST_F(EditorActions, AutoBlurMasksTheAddressUnderThePlayheadWithOneScan)
 
     auto view = open(address, counted());
     view->playhead().setSeconds(3);
-    view->onAutoBlurPII();
-    EXPECT_TRUE(view->isScanningPII());
+    view->actions().onAutoBlurPII();
+    EXPECT_TRUE(view->actions().isScanningPII());
     EXPECT_EQ(view->autoBlurButton()->text(), QStringLiteral("Scanning…"));
     EXPECT_FALSE(view->autoBlurButton()->isEnabled());
-    view->onAutoBlurPII();
-    ASSERT_TRUE(waitUntil([&] { return !view->isScanningPII(); }, 60000));
+    view->actions().onAutoBlurPII();
+    ASSERT_TRUE(waitUntil([&] { return !view->actions().isScanningPII(); }, 60000));
     EXPECT_EQ(scans, 1);
-    EXPECT_EQ(view->statusText(), QStringLiteral("Added 1 auto-blur mask."));
-    ASSERT_EQ(view->project().masks.size(), 1);
-    const VideoMaskSegment& mask = view->project().masks.constFirst();
-    EXPECT_EQ(view->selectedMaskID(), mask.id);
-    EXPECT_EQ(view->inspectorTab(), VideoStudioEditorView::InspectorTab::masks);
+    EXPECT_EQ(view->document().statusText(), QStringLiteral("Added 1 auto-blur mask."));
+    ASSERT_EQ(view->document().project().masks.size(), 1);
+    const VideoMaskSegment& mask = view->document().project().masks.constFirst();
+    EXPECT_EQ(view->selection().selectedMaskID(), mask.id);
+    EXPECT_EQ(view->selection().inspectorTab(), VideoEditSelection::InspectorTab::masks);
     EXPECT_NEAR(mask.start, 2.5, 1e-6);
     EXPECT_EQ(view->autoBlurButton()->text(), QStringLiteral("Auto-Blur PII"));
     EXPECT_TRUE(view->autoBlurButton()->isEnabled());
@@ -584,11 +584,11 @@ TEST_F(EditorActions, AutoBlurMasksTheAddressUnderThePlayheadWithOneScan)
 
     view = open(blank, counted());
     view->playhead().setSeconds(1);
-    view->onAutoBlurPII();
-    ASSERT_TRUE(waitUntil([&] { return !view->isScanningPII(); }, 60000));
-    EXPECT_EQ(view->statusText(), QStringLiteral("No sensitive text or faces detected at playhead."));
-    EXPECT_TRUE(view->project().masks.isEmpty());
-    EXPECT_EQ(view->inspectorTab(), VideoStudioEditorView::InspectorTab::background);
+    view->actions().onAutoBlurPII();
+    ASSERT_TRUE(waitUntil([&] { return !view->actions().isScanningPII(); }, 60000));
+    EXPECT_EQ(view->document().statusText(), QStringLiteral("No sensitive text or faces detected at playhead."));
+    EXPECT_TRUE(view->document().project().masks.isEmpty());
+    EXPECT_EQ(view->selection().inspectorTab(), VideoEditSelection::InspectorTab::background);
 }
 
 } // namespace

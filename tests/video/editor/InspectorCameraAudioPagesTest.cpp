@@ -30,7 +30,7 @@ namespace InspectorCameraAudioPagesTestFile {
 
 namespace {
 
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 using Mode = CameraOverlayStyle::BackgroundMode;
 
 // Answers the chooser with the next queued file, or as a cancel.
@@ -70,8 +70,8 @@ protected:
             ASSERT_TRUE(camera.open(QIODevice::WriteOnly));
         }
         editor = std::make_unique<VideoStudioEditorView>(QUrl::fromLocalFile(movie), time);
-        ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
-        pane = std::make_unique<StudioInspectorPane>(*editor, library, ToolTheme::recordScreen(), views.theme);
+        ASSERT_TRUE(waitUntil([&] { return editor->document().isLoaded(); }, 20000));
+        pane = std::make_unique<StudioInspectorPane>(editor->parts(), library, ToolTheme::recordScreen(), views.theme);
         pane->resize(StudioInspectorPane::paneWidth, 1400);
         const InspectorCameraAudioPages::Services services{[this] { return modelsInstalled; }, picker};
         pane->setPageBuilder(Tab::pointerCamera, InspectorCameraAudioPages::pointerCameraPage(services));
@@ -79,9 +79,9 @@ protected:
     }
     void edit(const std::function<void(VideoEditProject&)>& change)
     {
-        VideoEditProject project = editor->project();
+        VideoEditProject project = editor->document().project();
         change(project);
-        editor->setProject(project);
+        editor->document().setProject(project);
     }
     template <typename T>
     T* control(const char* name) const
@@ -125,11 +125,11 @@ TEST_F(CameraAudioPages, TheCursorWarningNeedsTheSystemCursorInTheVideoAndTheVec
         metadata.cursorHiddenInVideo = hidden;
         open(metadata);
         SCOPED_TRACE(hidden ? "cursor kept out of the video" : "cursor in the video");
-        editor->setInspectorTab(Tab::pointerCamera);
+        editor->selection().setInspectorTab(Tab::pointerCamera);
         edit([](VideoEditProject& p) { p.pointerStyle.showCustomCursor = false; });
         EXPECT_FALSE(shown("pointer.cursorWarning"));
         control<StudioToggleRow>("pointer.customCursor")->toggle()->click();
-        EXPECT_TRUE(editor->project().pointerStyle.showCustomCursor);
+        EXPECT_TRUE(editor->document().project().pointerStyle.showCustomCursor);
         EXPECT_EQ(shown("pointer.cursorWarning"), !hidden);
         control<StudioToggleRow>("pointer.customCursor")->toggle()->click();
         EXPECT_FALSE(shown("pointer.cursorWarning"));
@@ -142,10 +142,10 @@ TEST_F(CameraAudioPages, CountsComeFromTheRecordingAndAutoZoomNeedsAClick)
     metadata.clicks = {RecordedClick{1, 0.5, 0.5, 0}, RecordedClick{2, 0.2, 0.3, 0}};
     metadata.shortcuts = {RecordedShortcut{1.5, {QStringLiteral("Ctrl"), QStringLiteral("S")}}};
     open(metadata);
-    editor->setInspectorTab(Tab::pointerCamera);
+    editor->selection().setInspectorTab(Tab::pointerCamera);
     EXPECT_EQ(control<StudioToggleRow>("pointer.clickRipples")->title(), QStringLiteral("Show Click Ripples (2 recorded)"));
     EXPECT_EQ(control<StudioToggleRow>("keycaps.enabled")->title(), QStringLiteral("Show 3D Keycaps (1 recorded)"));
-    editor->setInspectorTab(Tab::zoom);
+    editor->selection().setInspectorTab(Tab::zoom);
     ASSERT_TRUE(control<StudioButton>("zoom.auto"));
     EXPECT_EQ(control<StudioButton>("zoom.auto")->title(), QStringLiteral("Auto-Zoom"));
 }
@@ -153,7 +153,7 @@ TEST_F(CameraAudioPages, CountsComeFromTheRecordingAndAutoZoomNeedsAClick)
 TEST_F(CameraAudioPages, DependentRowsDimAndKeepTheirValuesAndCountsOfZeroStayUsable)
 {
     open(RecordingMetadata{});
-    editor->setInspectorTab(Tab::pointerCamera);
+    editor->selection().setInspectorTab(Tab::pointerCamera);
     edit([](VideoEditProject& p) {
         p.pointerStyle.showCustomCursor = false;
         p.pointerStyle.cursorScale = 1.6;
@@ -169,45 +169,45 @@ TEST_F(CameraAudioPages, DependentRowsDimAndKeepTheirValuesAndCountsOfZeroStayUs
     EXPECT_EQ(ripples->title(), QStringLiteral("Show Click Ripples (0 recorded)"));
     EXPECT_EQ(control<StudioToggleRow>("keycaps.enabled")->title(), QStringLiteral("Show 3D Keycaps (0 recorded)"));
     ripples->toggle()->click();
-    EXPECT_TRUE(editor->project().pointerStyle.showClickRipples);
+    EXPECT_TRUE(editor->document().project().pointerStyle.showClickRipples);
     EXPECT_EQ(enabled({"pointer.rippleSize", "pointer.cursorSize"}), (QList<bool>{true, false}));
 
     control<StudioToggleRow>("pointer.customCursor")->toggle()->click();
     EXPECT_EQ(enabled({"pointer.cursorMotion", "pointer.cursorSize", "pointer.hideWhenIdle"}), QList<bool>(3, true));
-    EXPECT_EQ(editor->project().pointerStyle.cursorScale, 1.6);
+    EXPECT_EQ(editor->document().project().pointerStyle.cursorScale, 1.6);
 }
 
 TEST_F(CameraAudioPages, TheCameraCardDimsOnItsSwitchAndSaysWhatTheRenderCannotDo)
 {
     open(std::nullopt);
-    editor->setInspectorTab(Tab::pointerCamera);
+    editor->selection().setInspectorTab(Tab::pointerCamera);
     EXPECT_TRUE(shown("camera.noTrack"));
     // The controls work without a camera file.
     control<QComboBox>("camera.corner")->setCurrentIndex(2);
-    EXPECT_EQ(editor->project().cameraStyle.corner, CameraCorner::topLeft);
+    EXPECT_EQ(editor->document().project().cameraStyle.corner, CameraCorner::topLeft);
     EXPECT_EQ(control<QComboBox>("camera.corner")->currentText(), QStringLiteral("Top Left"));
 
     const auto cameraRows = {"camera.background", "camera.corner", "camera.size", "camera.roundness", "camera.mirror"};
     EXPECT_EQ(enabled(cameraRows), QList<bool>(5, true));
     control<StudioToggleRow>("camera.enabled")->toggle()->click();
-    EXPECT_FALSE(editor->project().cameraStyle.isEnabled);
+    EXPECT_FALSE(editor->document().project().cameraStyle.isEnabled);
     EXPECT_EQ(enabled(cameraRows), QList<bool>(5, false));
-    EXPECT_EQ(editor->project().cameraStyle.corner, CameraCorner::topLeft);
+    EXPECT_EQ(editor->document().project().cameraStyle.corner, CameraCorner::topLeft);
     control<StudioToggleRow>("camera.enabled")->toggle()->click();
 
     // Without the models, a segmented background carries the note; Cutout also dims Roundness alone.
     EXPECT_FALSE(shown("camera.segmentationNote"));
     control<QComboBox>("camera.background")->setCurrentIndex(2);
-    EXPECT_EQ(editor->project().cameraStyle.backgroundMode, Mode::cutout);
+    EXPECT_EQ(editor->document().project().cameraStyle.backgroundMode, Mode::cutout);
     EXPECT_EQ(enabled(cameraRows), (QList<bool>{true, true, true, false, true}));
     EXPECT_TRUE(shown("camera.segmentationNote"));
 
     modelsInstalled = true;
     open(std::nullopt, true);
-    editor->setInspectorTab(Tab::pointerCamera);
+    editor->selection().setInspectorTab(Tab::pointerCamera);
     EXPECT_FALSE(shown("camera.noTrack"));
     control<QComboBox>("camera.background")->setCurrentIndex(1);
-    EXPECT_EQ(editor->project().cameraStyle.backgroundMode, Mode::blur);
+    EXPECT_EQ(editor->document().project().cameraStyle.backgroundMode, Mode::blur);
     EXPECT_FALSE(shown("camera.segmentationNote"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(CameraAudioPages, SpeedChipsMarkTheNearestSpeedAndVolumesReadInPercent)
     EXPECT_EQ(titles, (QStringList{"0.5×", "0.75×", "1×", "1.25×", "1.5×", "2×"}));
 
     open(std::nullopt);
-    editor->setInspectorTab(Tab::audioSpeed);
+    editor->selection().setInspectorTab(Tab::audioSpeed);
     const QList<StudioButton*> chips = control<QWidget>("speed.chips")->findChildren<StudioButton*>();
     ASSERT_EQ(chips.size(), 6);
     const auto active = [&] {
@@ -246,21 +246,21 @@ TEST_F(CameraAudioPages, SpeedChipsMarkTheNearestSpeedAndVolumesReadInPercent)
     edit([](VideoEditProject& p) { p.playbackSpeed = 1.06; });
     EXPECT_EQ(active(), QList<bool>(6, false));
     chips[3]->click();
-    EXPECT_EQ(editor->project().playbackSpeed, 1.25);
+    EXPECT_EQ(editor->document().project().playbackSpeed, 1.25);
     EXPECT_EQ(active(), (QList<bool>{false, false, false, true, false, false}));
 
     EXPECT_EQ(readout("audio.volume"), QStringLiteral("100%"));
     edit([](VideoEditProject& p) { p.audioStyle.volume = 1.5; });
     EXPECT_EQ(readout("audio.volume"), QStringLiteral("150%"));
     control<StudioToggleRow>("audio.mute")->toggle()->click();
-    EXPECT_TRUE(editor->project().audioStyle.isMuted);
+    EXPECT_TRUE(editor->document().project().audioStyle.isMuted);
     EXPECT_TRUE(control<InspectorSliderRow>("audio.volume")->isEnabled()) << "muted audio keeps its volume row";
 }
 
 TEST_F(CameraAudioPages, AChosenTrackIsStoredByItsAbsolutePathAndRemoveKeepsItsVolume)
 {
     open(std::nullopt);
-    editor->setInspectorTab(Tab::audioSpeed);
+    editor->selection().setInspectorTab(Tab::audioSpeed);
     EXPECT_FALSE(control<StudioButton>("music.remove"));
     EXPECT_FALSE(control<InspectorSliderRow>("music.volume"));
 
@@ -268,26 +268,26 @@ TEST_F(CameraAudioPages, AChosenTrackIsStoredByItsAbsolutePathAndRemoveKeepsItsV
     control<StudioButton>("music.choose")->click();
     ASSERT_EQ(picker->asked.size(), 1);
     EXPECT_EQ(picker->asked[0], QList<ContentType>{ContentType::audio()});
-    EXPECT_EQ(editor->project().audioStyle.extraAudioPath, std::nullopt);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioPath, std::nullopt);
 
     const QString first = dir.filePath(QStringLiteral("Voice Over.wav"));
     picker->answers = {QUrl::fromLocalFile(first)};
     control<StudioButton>("music.choose")->click();
-    EXPECT_EQ(editor->project().audioStyle.extraAudioPath, first);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioPath, first);
     EXPECT_EQ(readout("music.volume"), QStringLiteral("85%"));
     EXPECT_EQ(control<LineLimitedLabel>("music.fileName")->text(), QStringLiteral("Voice Over.wav"));
 
     edit([](VideoEditProject& p) { p.audioStyle.extraAudioVolume = 0.4; });
     EXPECT_EQ(control<StudioButton>("music.remove")->role(), StudioButton::Role::destructive);
     control<StudioButton>("music.remove")->click();
-    EXPECT_EQ(editor->project().audioStyle.extraAudioPath, std::nullopt);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioPath, std::nullopt);
     EXPECT_FALSE(control<InspectorSliderRow>("music.volume"));
-    EXPECT_EQ(editor->project().audioStyle.extraAudioVolume, 0.4);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioVolume, 0.4);
 
     const QString second = dir.filePath(QStringLiteral("song.mp3"));
     picker->answers = {QUrl::fromLocalFile(second)};
     control<StudioButton>("music.choose")->click();
-    EXPECT_EQ(editor->project().audioStyle.extraAudioPath, second);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioPath, second);
     EXPECT_EQ(readout("music.volume"), QStringLiteral("40%"));
 }
 

@@ -88,10 +88,10 @@ protected:
         ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
         editor = window->findChild<VideoStudioEditorView*>();
         ASSERT_TRUE(editor);
-        VideoStudioEditorView::ActionServices services;
+        VideoEditActions::ActionServices services;
         services.jobEngine = engine.get();
-        editor->setActionServices(std::move(services));
-        ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+        editor->actions().setActionServices(std::move(services));
+        ASSERT_TRUE(waitUntil([&] { return editor->document().isLoaded(); }, 20000));
     }
 
     // A click of the X server's own pointer in the middle of the widget, once the
@@ -126,28 +126,29 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
                                           320, 180),
               2);
     openEditor(movie);
-    editor->setInspectorTab(VideoStudioEditorView::InspectorTab::captions);
+    editor->selection().setInspectorTab(VideoEditSelection::InspectorTab::captions);
     ASSERT_TRUE(captionsTab().language);
     captionsTab().language->setCurrentIndex(2);
     ASSERT_EQ(captionsTab().language->currentText(), QStringLiteral("English"));
     ASSERT_FALSE(captionsTab().cues);
 
     click(captionsTab().transcribe);
-    ASSERT_TRUE(waitUntil([&] { return editor->isTranscribing(); }));
-    ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 120000));
-    ASSERT_FALSE(editor->project().captions.isEmpty()) << editor->statusText().value_or(QString()).toStdString();
-    EXPECT_EQ(editor->statusText(),
-              (editor->project().captions.size() == 1 ? QStringLiteral("Generated %1 caption cue.")
-                                                      : QStringLiteral("Generated %1 caption cues."))
-                  .arg(editor->project().captions.size()));
+    ASSERT_TRUE(waitUntil([&] { return editor->actions().isTranscribing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !editor->actions().isTranscribing(); }, 120000));
+    ASSERT_FALSE(editor->document().project().captions.isEmpty())
+        << editor->document().statusText().value_or(QString()).toStdString();
+    EXPECT_EQ(editor->document().statusText(),
+              (editor->document().project().captions.size() == 1 ? QStringLiteral("Generated %1 caption cue.")
+                                                                 : QStringLiteral("Generated %1 caption cues."))
+                  .arg(editor->document().project().captions.size()));
     ASSERT_TRUE(captionsTab().cues);
-    EXPECT_EQ(captionsTab().cues->cueModel()->cues(), editor->project().captions);
+    EXPECT_EQ(captionsTab().cues->cueModel()->cues(), editor->document().project().captions);
 
     // Trimmed and sped up: the file is on the output timeline.
-    VideoEditProject edited = editor->project();
+    VideoEditProject edited = editor->document().project();
     edited.trimStart = 0.5;
     edited.playbackSpeed = 1.5;
-    editor->setProject(edited);
+    editor->document().setProject(edited);
     DialogTypist typist;
     click(captionsTab().saveSRT);
     const QString saved = outputFolder() + QStringLiteral("/Talk.srt");
@@ -155,35 +156,35 @@ TEST_F(CaptionsAndExportOnDesktop, EnglishSpeechBecomesCuesSavedAsSubRipAndVietn
     EXPECT_TRUE(typist.typed);
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const VideoEditProject& project = editor->project();
+    const VideoEditProject& project = editor->document().project();
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               subtitleDocument(project.captions, SubtitleExportFormat::srt, project.trimStart, project.trimEnd,
                                project.playbackSpeed));
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Saved Talk.srt"));
+    EXPECT_EQ(editor->document().statusText(), QStringLiteral("Saved Talk.srt"));
 
     // Speech is English only here.
     captionsTab().language->setCurrentIndex(1);
-    ASSERT_EQ(editor->captionLanguage(), SubtitleLanguage::vietnamese);
-    const QList<CaptionCue> heard = editor->project().captions;
+    ASSERT_EQ(editor->actions().captionLanguage(), SubtitleLanguage::vietnamese);
+    const QList<CaptionCue> heard = editor->document().project().captions;
     click(captionsTab().transcribe);
-    ASSERT_TRUE(waitUntil([&] { return !editor->isTranscribing(); }, 60000));
-    EXPECT_EQ(editor->statusText(), QStringLiteral("No speech recognizer is available for Vietnamese."));
-    EXPECT_EQ(editor->project().captions, heard);
+    ASSERT_TRUE(waitUntil([&] { return !editor->actions().isTranscribing(); }, 60000));
+    EXPECT_EQ(editor->document().statusText(), QStringLiteral("No speech recognizer is available for Vietnamese."));
+    EXPECT_EQ(editor->document().project().captions, heard);
 }
 
 TEST_F(CaptionsAndExportOnDesktop, ExportingAGIFShowsProgressOnceTheDialogClosesAndRecordsOneJob)
 {
     openEditor(MovieFixtures::make(home.path() + QStringLiteral("/Demo.mov"), 2, 320, 180));
-    editor->setInspectorTab(VideoStudioEditorView::InspectorTab::exportTab);
+    editor->selection().setInspectorTab(VideoEditSelection::InspectorTab::exportTab);
     ASSERT_TRUE(exportTab().format);
     exportTab().format->setCurrentIndex(2);
-    ASSERT_EQ(editor->project().exportSettings.format, VideoExportSettings::Format::gif);
+    ASSERT_EQ(editor->document().project().exportSettings.format, VideoExportSettings::Format::gif);
 
     // The first word of the export: the dialog has gone and the progress shows.
     std::optional<bool> progressShownAtStart;
     bool dialogGoneAtStart = false;
-    QObject::connect(editor, &VideoStudioEditorView::exportingChanged, editor, [&] {
-        if (progressShownAtStart || !editor->isExporting())
+    QObject::connect(&editor->actions(), &VideoEditActions::exportingChanged, editor, [&] {
+        if (progressShownAtStart || !editor->actions().isExporting())
             return;
         progressShownAtStart = exportTab().progress->isVisible() && exportTab().progressLine->isVisible();
         dialogGoneAtStart = QApplication::activeModalWidget() == nullptr;
@@ -193,10 +194,10 @@ TEST_F(CaptionsAndExportOnDesktop, ExportingAGIFShowsProgressOnceTheDialogCloses
     ASSERT_TRUE(waitUntil([&] { return progressShownAtStart.has_value(); }, 20000)) << "typed: " << typist.typed;
     EXPECT_TRUE(*progressShownAtStart);
     EXPECT_TRUE(dialogGoneAtStart);
-    ASSERT_TRUE(waitUntil([&] { return !editor->isExporting(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return !editor->actions().isExporting(); }, 120000));
 
     const QString name = QStringLiteral("Demo-studio.gif");
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Export complete: ") + name);
+    EXPECT_EQ(editor->document().statusText(), QStringLiteral("Export complete: ") + name);
     const QByteArray identified = runServing(
         QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m\\n"), outputFolder() + QLatin1Char('/') + name});
     EXPECT_TRUE(identified.startsWith("GIF\n")) << "identify read: " << identified.toStdString();

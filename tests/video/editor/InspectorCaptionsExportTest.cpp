@@ -39,7 +39,7 @@ namespace InspectorCaptionsExportTestFile {
 
 namespace {
 
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 using Format = VideoExportSettings::Format;
 using Resolution = VideoExportSettings::Resolution;
 
@@ -89,7 +89,7 @@ protected:
         // No movie: the editor loads the placeholder duration and the default project.
         editor = std::make_unique<VideoStudioEditorView>(
             QUrl::fromLocalFile(home.path() + QStringLiteral("/missing.mov")), time);
-        VideoStudioEditorView::ActionServices s;
+        VideoEditActions::ActionServices s;
         s.jobEngine = engine.get();
         s.customOutputFolder = [] { return std::optional<QString>(); };
         s.chooseSavePath = [this](QWidget*, const QString& proposed, ImageSaveDialog::FileType) {
@@ -109,8 +109,8 @@ protected:
                 return std::unexpected(JobError::cancelled());
             return {};
         };
-        editor->setActionServices(std::move(s));
-        ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+        editor->actions().setActionServices(std::move(s));
+        ASSERT_TRUE(waitUntil([&] { return editor->document().isLoaded(); }, 20000));
         editor->inspector().resize(StudioInspectorPane::paneWidth, 900);
     }
 
@@ -125,9 +125,9 @@ protected:
 
     void edit(const std::function<void(VideoEditProject&)>& change)
     {
-        VideoEditProject project = editor->project();
+        VideoEditProject project = editor->document().project();
         change(project);
-        editor->setProject(project);
+        editor->document().setProject(project);
     }
     StudioInspectorPane& pane() const { return editor->inspector(); }
     InspectorExportPage::Controls exportTab() const { return InspectorExportPage::controls(pane()); }
@@ -147,7 +147,7 @@ protected:
 TEST_F(CaptionsAndExport, GIFHidesResolutionAndFrameRateAndKeepsTheirStoredValues)
 {
     edit([](VideoEditProject& p) { p.exportSettings = {Format::mp4, Resolution::p720, 30}; });
-    editor->setInspectorTab(Tab::exportTab);
+    editor->selection().setInspectorTab(Tab::exportTab);
     const QString note =
         QStringLiteral("Animated GIF exports up to 480p (720×480) @ 15 fps with auto-zoom, backgrounds & captions.");
     ASSERT_TRUE(exportTab().format);
@@ -165,14 +165,14 @@ TEST_F(CaptionsAndExport, GIFHidesResolutionAndFrameRateAndKeepsTheirStoredValue
     };
     const int topForVideo = exportTop();
     exportTab().format->setCurrentIndex(2);
-    EXPECT_EQ(editor->project().exportSettings, (VideoExportSettings{Format::gif, Resolution::p720, 30}));
+    EXPECT_EQ(editor->document().project().exportSettings, (VideoExportSettings{Format::gif, Resolution::p720, 30}));
     EXPECT_EQ(exportTop(), topForVideo) << "choosing GIF moved the Export button";
     EXPECT_FALSE(shown(exportTab().resolutionRow) || shown(exportTab().frameRateRow));
     EXPECT_TRUE(shown(exportTab().gifNote));
     EXPECT_EQ(exportTab().gifNote->text(), note);
 
     exportTab().format->setCurrentIndex(1);
-    EXPECT_EQ(editor->project().exportSettings, (VideoExportSettings{Format::mov, Resolution::p720, 30}));
+    EXPECT_EQ(editor->document().project().exportSettings, (VideoExportSettings{Format::mov, Resolution::p720, 30}));
     EXPECT_TRUE(shown(exportTab().resolutionRow) && shown(exportTab().frameRateRow));
     EXPECT_FALSE(shown(exportTab().gifNote));
     EXPECT_EQ(exportTab().resolution->currentText(), QStringLiteral("720p"));
@@ -182,23 +182,23 @@ TEST_F(CaptionsAndExport, GIFHidesResolutionAndFrameRateAndKeepsTheirStoredValue
 TEST_F(CaptionsAndExport, AStoredFrameRateOtherThan30Or60SelectsNothingUntilOneIsChosen)
 {
     edit([](VideoEditProject& p) { p.exportSettings.fps = 24; });
-    QSignalSpy changes(editor.get(), &VideoStudioEditorView::projectChanged);
-    editor->setInspectorTab(Tab::exportTab);
+    QSignalSpy changes(&editor->document(), &VideoEditDocument::projectChanged);
+    editor->selection().setInspectorTab(Tab::exportTab);
     ASSERT_TRUE(exportTab().frameRate);
     EXPECT_EQ(exportTab().frameRate->currentIndex(), -1);
     EXPECT_EQ(changes.count(), 0) << "showing the picker wrote the project";
-    EXPECT_EQ(editor->project().exportSettings.fps, 24);
+    EXPECT_EQ(editor->document().project().exportSettings.fps, 24);
 
     exportTab().frameRate->setCurrentIndex(1);
-    EXPECT_EQ(editor->project().exportSettings.fps, 60);
+    EXPECT_EQ(editor->document().project().exportSettings.fps, 60);
     exportTab().frameRate->setCurrentIndex(0);
-    EXPECT_EQ(editor->project().exportSettings.fps, 30);
+    EXPECT_EQ(editor->document().project().exportSettings.fps, 30);
     EXPECT_EQ(exportTab().frameRate->currentText(), QStringLiteral("30 fps"));
 }
 
 TEST_F(CaptionsAndExport, WhileExportingTheTabShowsTruncatedProgressAndCancelStopsIt)
 {
-    editor->setInspectorTab(Tab::exportTab);
+    editor->selection().setInspectorTab(Tab::exportTab);
     StudioButton* button = exportTab().exportButton;
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QStringLiteral("Export Studio Video…"));
@@ -207,7 +207,7 @@ TEST_F(CaptionsAndExport, WhileExportingTheTabShowsTruncatedProgressAndCancelSto
     EXPECT_TRUE(button->primaryStyle() && button->primaryStyle()->fullWidth);
 
     button->click();
-    ASSERT_TRUE(editor->isExporting());
+    ASSERT_TRUE(editor->actions().isExporting());
     ASSERT_TRUE(waitUntil([&] { return exporting.entered.load(); }));
     EXPECT_TRUE(shown(exportTab().progress) && shown(exportTab().progressLine));
     EXPECT_EQ(exportTab().progressText->text(), QStringLiteral("Exporting… 0%"));
@@ -219,19 +219,19 @@ TEST_F(CaptionsAndExport, WhileExportingTheTabShowsTruncatedProgressAndCancelSto
     const std::pair<double, const char*> steps[] = {
         {0.456, "Exporting… 45%"}, {0.999, "Exporting… 99%"}, {1.0, "Exporting… 100%"}};
     for (const auto& [value, line] : steps) {
-        report(exporting, value, [&] { return editor->exportProgress(); });
+        report(exporting, value, [&] { return editor->actions().exportProgress(); });
         EXPECT_EQ(exportTab().progressText->text(), QString::fromUtf8(line));
         EXPECT_DOUBLE_EQ(exportTab().progress->value(), value);
     }
 
     // The running export keeps the copy it started with.
     exportTab().format->setCurrentIndex(2);
-    EXPECT_EQ(editor->project().exportSettings.format, Format::gif);
+    EXPECT_EQ(editor->document().project().exportSettings.format, Format::gif);
     EXPECT_EQ(exporting.exported.exportSettings.format, Format::mp4);
 
     exportTab().cancel->click();
-    EXPECT_FALSE(editor->isExporting());
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Export cancelled."));
+    EXPECT_FALSE(editor->actions().isExporting());
+    EXPECT_EQ(editor->document().statusText(), QStringLiteral("Export cancelled."));
     EXPECT_FALSE(shown(exportTab().progress) || shown(exportTab().progressLine));
     EXPECT_EQ(button->text(), QStringLiteral("Export Studio Video…"));
     EXPECT_TRUE(button->isEnabled());
@@ -239,15 +239,15 @@ TEST_F(CaptionsAndExport, WhileExportingTheTabShowsTruncatedProgressAndCancelSto
 
 TEST_F(CaptionsAndExport, WhileTranscribingTheBarNeverShowsEmptyAndTheLanguageIsLocked)
 {
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::captions);
     ASSERT_TRUE(captionsTab().transcribe);
     EXPECT_EQ(captionsTab().transcribe->text(), QStringLiteral("Transcribe Audio (On-Device)"));
     EXPECT_FALSE(shown(captionsTab().progressRow));
     captionsTab().language->setCurrentIndex(2);
-    EXPECT_EQ(editor->captionLanguage(), SubtitleLanguage::english);
+    EXPECT_EQ(editor->actions().captionLanguage(), SubtitleLanguage::english);
 
     captionsTab().transcribe->click();
-    ASSERT_TRUE(editor->isTranscribing());
+    ASSERT_TRUE(editor->actions().isTranscribing());
     EXPECT_TRUE(shown(captionsTab().progressRow));
     EXPECT_DOUBLE_EQ(captionsTab().progress->value(), 0.04);
     EXPECT_FALSE(captionsTab().languageRow->isEnabled());
@@ -256,12 +256,12 @@ TEST_F(CaptionsAndExport, WhileTranscribingTheBarNeverShowsEmptyAndTheLanguageIs
 
     ASSERT_TRUE(waitUntil([&] { return transcription.entered.load(); }));
     for (const auto& [reported, drawn] : {std::pair{0.0, 0.02}, std::pair{-0.5, 0.02}, std::pair{0.6, 0.6}}) {
-        report(transcription, reported, [&] { return editor->transcribeProgress(); });
+        report(transcription, reported, [&] { return editor->actions().transcribeProgress(); });
         EXPECT_DOUBLE_EQ(captionsTab().progress->value(), drawn) << reported;
     }
 
     captionsTab().cancel->click();
-    EXPECT_FALSE(editor->isTranscribing());
+    EXPECT_FALSE(editor->actions().isTranscribing());
     EXPECT_FALSE(shown(captionsTab().progressRow));
     EXPECT_TRUE(captionsTab().languageRow->isEnabled());
     EXPECT_TRUE(captionsTab().transcribe->isEnabled());
@@ -270,7 +270,7 @@ TEST_F(CaptionsAndExport, WhileTranscribingTheBarNeverShowsEmptyAndTheLanguageIs
 
 TEST_F(CaptionsAndExport, WithoutCuesTheTabHasNoFindRowSaveButtonsOrList)
 {
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::captions);
     ASSERT_TRUE(captionsTab().burnIn);
     EXPECT_FALSE(captionsTab().find || captionsTab().replace || captionsTab().fixAll);
     EXPECT_FALSE(captionsTab().saveSRT || captionsTab().saveVTT || captionsTab().cues);
@@ -281,7 +281,7 @@ TEST_F(CaptionsAndExport, WithoutCuesTheTabHasNoFindRowSaveButtonsOrList)
 
     // The style rows write the caption style.
     captionsTab().burnIn->setOn(false);
-    EXPECT_FALSE(editor->project().captionStyle.burnIn);
+    EXPECT_FALSE(editor->document().project().captionStyle.burnIn);
     EXPECT_EQ(captionsTab().fontSize->readoutLabel()->text(), QStringLiteral("28pt"));
     EXPECT_EQ(captionsTab().background->readoutLabel()->text(), QStringLiteral("72%"));
 }
@@ -307,7 +307,7 @@ TEST_F(CaptionsAndExport, FixAllReplacesLiterallyIgnoringCaseInOneWrite)
         {"taken literally, not as a pattern", QStringLiteral("a.c"), QStringLiteral("X"),
          {QStringLiteral("abc A.C")}, true, {QStringLiteral("abc X")}},
     };
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::captions);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<CaptionCue> cues;
@@ -320,10 +320,10 @@ TEST_F(CaptionsAndExport, FixAllReplacesLiterallyIgnoringCaseInOneWrite)
         EXPECT_EQ(captionsTab().fixAll->isEnabled(), c.enabled);
         if (!c.enabled)
             continue;
-        QSignalSpy changes(editor.get(), &VideoStudioEditorView::projectChanged);
+        QSignalSpy changes(&editor->document(), &VideoEditDocument::projectChanged);
         captionsTab().fixAll->click();
         EXPECT_EQ(changes.count(), 1);
-        const QList<CaptionCue>& fixed = editor->project().captions;
+        const QList<CaptionCue>& fixed = editor->document().project().captions;
         ASSERT_EQ(fixed.size(), cues.size());
         for (qsizetype i = 0; i < fixed.size(); ++i) {
             EXPECT_EQ(fixed[i].text, c.after[i]);
@@ -332,13 +332,13 @@ TEST_F(CaptionsAndExport, FixAllReplacesLiterallyIgnoringCaseInOneWrite)
             EXPECT_EQ(fixed[i].end, cues[i].end);
         }
         EXPECT_EQ(captionsTab().find->text(), c.find) << "the find field keeps its text";
-        EXPECT_EQ(editor->findWord(), c.find);
-        EXPECT_EQ(editor->replaceWord(), c.replacement);
+        EXPECT_EQ(editor->selection().findWord(), c.find);
+        EXPECT_EQ(editor->selection().replaceWord(), c.replacement);
     }
 
     // The fields are the editor's: another tab and back shows them again.
-    editor->setInspectorTab(Tab::exportTab);
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::exportTab);
+    editor->selection().setInspectorTab(Tab::captions);
     EXPECT_EQ(captionsTab().find->text(), QStringLiteral("a.c"));
     EXPECT_EQ(captionsTab().replace->text(), QStringLiteral("X"));
 }
@@ -352,7 +352,7 @@ TEST_F(CaptionsAndExport, TheCueListShowsSourceTimesAndEachKeystrokeEditsItsCue)
         p.trimStart = 3;
         p.playbackSpeed = 2;
     });
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::captions);
     CaptionCueListView* list = captionsTab().cues;
     ASSERT_TRUE(list);
     const CaptionCueListModel& model = *list->cueModel();
@@ -369,19 +369,19 @@ TEST_F(CaptionsAndExport, TheCueListShowsSourceTimesAndEachKeystrokeEditsItsCue)
     EXPECT_EQ(field->text(), QStringLiteral("Line two"));
     field->setFocus();
     field->end(false);
-    QSignalSpy changes(editor.get(), &VideoStudioEditorView::projectChanged);
+    QSignalSpy changes(&editor->document(), &VideoEditDocument::projectChanged);
     QStringList seen;
-    QObject::connect(editor.get(), &VideoStudioEditorView::projectChanged, editor.get(),
-                     [&] { seen << editor->project().captions[1].text; });
+    QObject::connect(&editor->document(), &VideoEditDocument::projectChanged, editor.get(),
+                     [&] { seen << editor->document().project().captions[1].text; });
     QTest::keyClicks(field, QStringLiteral("!?"));
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Line two!"), QStringLiteral("Line two!?"), QStringLiteral("Line two!")}));
     EXPECT_EQ(field->text(), QStringLiteral("Line two!"));
     EXPECT_EQ(field->cursorPosition(), 9) << "the project's answer moved the cursor";
     EXPECT_EQ(list->fieldEditor(1), field) << "the field was rebuilt while typing";
-    EXPECT_EQ(editor->project().captions[0], cues[0]);
-    EXPECT_EQ(editor->project().captions[2], cues[2]);
-    EXPECT_EQ(editor->project().captions[1].id, cues[1].id);
+    EXPECT_EQ(editor->document().project().captions[0], cues[0]);
+    EXPECT_EQ(editor->document().project().captions[2], cues[2]);
+    EXPECT_EQ(editor->document().project().captions[1].id, cues[1].id);
 }
 
 // Moving from field to field with Tab opens each next cue's field in view: the
@@ -392,7 +392,7 @@ TEST_F(CaptionsAndExport, TabbingToACueOutOfViewScrollsItIntoTheInspector)
     for (int i = 0; i < 40; ++i)
         cues.append(cue(2.0 * i, 2.0 * i + 1.5, QStringLiteral("Line %1").arg(i + 1)));
     edit([&](VideoEditProject& p) { p.captions = cues; });
-    editor->setInspectorTab(Tab::captions);
+    editor->selection().setInspectorTab(Tab::captions);
     editor->resize(1100, 600);
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
@@ -425,8 +425,8 @@ TEST_F(CaptionsAndExport, TwoLongJobsLeaveQtsPoolToTheWindowsImageWork)
     const int threads = qtPool.maxThreadCount();
     qtPool.setMaxThreadCount(2);
     const auto restore = qScopeGuard([&] { qtPool.setMaxThreadCount(threads); });
-    editor->onTranscribe();
-    editor->onExportVideo();
+    editor->actions().onTranscribe();
+    editor->actions().onExportVideo();
     ASSERT_TRUE(waitUntil([&] { return transcription.entered && exporting.entered; }));
     // Said at once, rather than by the conversions below never returning.
     ASSERT_FALSE(transcription.onQtsPool);
@@ -441,7 +441,7 @@ TEST_F(CaptionsAndExport, TwoLongJobsLeaveQtsPoolToTheWindowsImageWork)
     const QRgb corner = scaled.pixel(999, 749);
     EXPECT_EQ(qAlpha(corner), 128);
     EXPECT_NEAR(qBlue(corner), 200, 1);
-    EXPECT_TRUE(editor->isExporting());
+    EXPECT_TRUE(editor->actions().isExporting());
 }
 
 // Both tabs at work, in light and dark, for a person to look at
@@ -456,12 +456,12 @@ TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
                       cue(14.6, 17.0, QStringLiteral("and choose the display you want to record.")),
                       cue(18.0, 19.5, QStringLiteral("Then press the red button."))};
     });
-    editor->onTranscribe();
-    editor->onExportVideo();
+    editor->actions().onTranscribe();
+    editor->actions().onExportVideo();
     ASSERT_TRUE(waitUntil([&] { return transcription.entered && exporting.entered; }));
-    report(transcription, 0.35, [&] { return editor->transcribeProgress(); });
-    report(exporting, 0.456, [&] { return editor->exportProgress(); });
-    editor->setFindWord(QStringLiteral("um"));
+    report(transcription, 0.35, [&] { return editor->actions().transcribeProgress(); });
+    report(exporting, 0.456, [&] { return editor->actions().exportProgress(); });
+    editor->selection().setFindWord(QStringLiteral("um"));
 
     // The language is the process's: put back however the test ends.
     const auto restore = qScopeGuard([before = LocalizationCenter::shared().language()] {
@@ -475,8 +475,8 @@ TEST_F(CaptionsAndExport, ReviewPicturesOfBothTabsAtWork)
         // The tabs look their texts up in the shared table.
         LocalizationCenter::shared().setLanguage(language);
         for (const auto& [tab, name] : {std::pair{Tab::captions, "captions"}, std::pair{Tab::exportTab, "export"}}) {
-            editor->setInspectorTab(tab);
-            StudioInspectorPane pane(*editor, library, theme, f.theme);
+            editor->selection().setInspectorTab(tab);
+            StudioInspectorPane pane(editor->parts(), library, theme, f.theme);
             pane.resize(StudioInspectorPane::paneWidth, 760);
             pane.show();
             QApplication::processEvents();

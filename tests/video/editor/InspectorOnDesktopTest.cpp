@@ -40,7 +40,7 @@ namespace {
 
 using EditorOnDesktop::sidecarOf;
 using EditorOnDesktop::xdotoolServing;
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 
 // Half a second of 8 kHz mono 16-bit silence.
 bool writeWAV(const QString& path)
@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
         editor = window->findChild<VideoStudioEditorView*>();
         ASSERT_TRUE(editor);
-        ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return editor->document().isLoaded(); }, 20000));
     }
     template <typename T>
     T* control(const char* name) const
@@ -98,7 +98,7 @@ TEST_F(InspectorOnDesktop, AWavChosenInTheFileDialogIsStoredByItsPathAndNamedOnT
 {
     const QString wav = dir.filePath(QStringLiteral("voice-over.wav"));
     ASSERT_TRUE(writeWAV(wav));
-    editor->setInspectorTab(Tab::audioSpeed);
+    editor->selection().setInspectorTab(Tab::audioSpeed);
     auto* choose = control<StudioButton>("music.choose");
     ASSERT_TRUE(choose);
 
@@ -124,10 +124,10 @@ TEST_F(InspectorOnDesktop, AWavChosenInTheFileDialogIsStoredByItsPathAndNamedOnT
     });
     typist.start(100);
     QTimer::singleShot(0, choose, [choose] { choose->click(); });
-    ASSERT_TRUE(waitUntil([&] { return editor->project().audioStyle.extraAudioPath.has_value(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return editor->document().project().audioStyle.extraAudioPath.has_value(); }, 20000))
         << "typed " << typed << ", confirmed " << confirmed;
     typist.stop();
-    EXPECT_EQ(editor->project().audioStyle.extraAudioPath, wav);
+    EXPECT_EQ(editor->document().project().audioStyle.extraAudioPath, wav);
 
     EXPECT_TRUE(waitUntil([&] {
         const auto saved = sidecarOf(movie);
@@ -146,7 +146,7 @@ TEST_F(InspectorOnDesktop, PickingAIBlurWithoutTheModelsShowsTheSegmentationNote
         Tab::pointerCamera, InspectorCameraAudioPages::pointerCameraPage(
                                 {[folder = emptyModels.path()] { return SelfieSegmentationModel::modelsInstalled(folder); },
                                  nullptr}));
-    editor->setInspectorTab(Tab::pointerCamera);
+    editor->selection().setInspectorTab(Tab::pointerCamera);
     auto* background = control<QComboBox>("camera.background");
     ASSERT_TRUE(background);
     ASSERT_EQ(background->currentText(), QStringLiteral("Normal"));
@@ -160,8 +160,11 @@ TEST_F(InspectorOnDesktop, PickingAIBlurWithoutTheModelsShowsTheSegmentationNote
                                 QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return background->view()->isVisible(); }, 5000));
     ASSERT_TRUE(xdotoolServing({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitUntil([&] { return editor->project().cameraStyle.backgroundMode == CameraOverlayStyle::BackgroundMode::blur; },
-                          5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return editor->document().project().cameraStyle.backgroundMode == CameraOverlayStyle::BackgroundMode::blur;
+        },
+        5000));
     auto* note = control<QLabel>("camera.segmentationNote");
     EXPECT_TRUE(waitUntil([&] { return note->isVisible(); }, 5000));
     EXPECT_EQ(note->text(), QStringLiteral("The person segmentation model is not installed (scripts/install-models); "

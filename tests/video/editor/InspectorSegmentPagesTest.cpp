@@ -31,7 +31,7 @@ namespace InspectorSegmentPagesTestFile {
 namespace {
 
 using Kind = VideoMaskSegment::Kind;
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 
 ZoomSegment zoom(double start, double end, double scale = 1.8)
 {
@@ -45,7 +45,7 @@ ZoomSegment zoom(double start, double end, double scale = 1.8)
 
 VideoMaskSegment mask(double start, double end, QString label = {}, Kind kind = Kind::blur)
 {
-    VideoMaskSegment m = VideoStudioEditorView::newMask(kind, start, end);
+    VideoMaskSegment m = VideoEditActions::newMask(kind, start, end);
     m.id = QUuid::createUuid();
     m.label = std::move(label);
     return m;
@@ -179,15 +179,15 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(waitUntil([&] { return editor.isLoaded(); }, 20000));
-        pane = std::make_unique<StudioInspectorPane>(editor, library, ToolTheme::recordScreen(), views.theme);
+        ASSERT_TRUE(waitUntil([&] { return editor.document().isLoaded(); }, 20000));
+        pane = std::make_unique<StudioInspectorPane>(editor.parts(), library, ToolTheme::recordScreen(), views.theme);
         pane->resize(StudioInspectorPane::paneWidth, 1400);
     }
     void edit(const std::function<void(VideoEditProject&)>& change)
     {
-        VideoEditProject project = editor.project();
+        VideoEditProject project = editor.document().project();
         change(project);
-        editor.setProject(project);
+        editor.document().setProject(project);
     }
     template <typename T>
     T* control(const char* name) const
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(SegmentPages, TheZoomCardBindsTheSelectedSegmentAndFollowPointerHidesTheFocusRows)
 {
-    editor.setInspectorTab(Tab::zoom);
+    editor.selection().setInspectorTab(Tab::zoom);
     EXPECT_EQ(buttonTitles(), QStringList{QStringLiteral("+ Add Zoom")}) << "no clicks: no Auto-Zoom";
     ASSERT_TRUE(hint());
     EXPECT_EQ(hint()->text(), QStringLiteral("Select a purple Zoom segment on the timeline or click + Add Zoom."));
@@ -218,7 +218,7 @@ TEST_F(SegmentPages, TheZoomCardBindsTheSelectedSegmentAndFollowPointerHidesTheF
     ZoomSegment z = zoom(0, 0.3, 1.8);
     z.focusX = 0.5;
     edit([&](VideoEditProject& p) { p.zoomSegments = {zoom(0.5, 0.9), z}; });
-    editor.setSelectedZoomID(z.id);
+    editor.selection().setSelectedZoomID(z.id);
     ASSERT_TRUE(control<StudioCard>("zoom.card"));
     EXPECT_FALSE(hint());
     EXPECT_EQ(readout("zoom.scale"), QStringLiteral("1.8×"));
@@ -231,33 +231,33 @@ TEST_F(SegmentPages, TheZoomCardBindsTheSelectedSegmentAndFollowPointerHidesTheF
 
     // Moving End moves the range of Start, without a rebuild.
     const int builds = pane->buildCount();
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
     slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.9));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_NEAR(editor.project().zoomSegments[1].end, 0.9, 1e-3);
+    EXPECT_NEAR(editor.document().project().zoomSegments[1].end, 0.9, 1e-3);
     EXPECT_NEAR(slider("zoom.start")->range().maximum, 0.65, 1e-3);
     // Both thumbs stand on one scale of the whole recording: End, later, is right of Start.
     EXPECT_GT(slider("zoom.end")->slider()->value(), slider("zoom.start")->slider()->value());
     EXPECT_EQ(slider("zoom.end")->slider()->value(), slider("zoom.end")->scale().position(0.9));
     // Dragged past its range, Start stays at the range's end.
     slider("zoom.start")->slider()->setValue(slider("zoom.start")->scale().position(0.95));
-    EXPECT_NEAR(editor.project().zoomSegments[1].start, 0.65, 1e-3);
+    EXPECT_NEAR(editor.document().project().zoomSegments[1].start, 0.65, 1e-3);
     EXPECT_EQ(slider("zoom.start")->slider()->value(), slider("zoom.start")->scale().position(0.65));
     // An End just after Start: on ranges of their own its thumb would sit left of Start's.
     slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.95));
     slider("zoom.start")->slider()->setValue(slider("zoom.start")->scale().position(0.6));
     slider("zoom.end")->slider()->setValue(slider("zoom.end")->scale().position(0.7));
-    ASSERT_NEAR(editor.project().zoomSegments[1].end, 0.85, 1e-3) << "End keeps 0.25 s after Start";
+    ASSERT_NEAR(editor.document().project().zoomSegments[1].end, 0.85, 1e-3) << "End keeps 0.25 s after Start";
     EXPECT_GT(slider("zoom.end")->slider()->value(), slider("zoom.start")->slider()->value());
     const int settled = changes.count();
     EXPECT_EQ(pane->buildCount(), builds);
 
     control<StudioToggleRow>("zoom.followPointer")->toggle()->click();
     EXPECT_EQ(changes.count(), settled + 1);
-    EXPECT_TRUE(editor.project().zoomSegments[1].followPointer);
+    EXPECT_TRUE(editor.document().project().zoomSegments[1].followPointer);
     EXPECT_FALSE(slider("zoom.focusX"));
     EXPECT_FALSE(slider("zoom.focusY"));
-    EXPECT_EQ(editor.project().zoomSegments[1].focusX, 0.5);
+    EXPECT_EQ(editor.document().project().zoomSegments[1].focusX, 0.5);
     control<StudioToggleRow>("zoom.followPointer")->toggle()->click();
     ASSERT_TRUE(slider("zoom.focusX"));
     EXPECT_EQ(readout("zoom.focusX"), QStringLiteral("0.50"));
@@ -271,23 +271,23 @@ TEST_F(SegmentPages, DeletingTheSelectedSegmentSelectsTheFirstAndTheLastLeavesTh
         p.zoomSegments = {a, b, c};
         p.masks = {m1, m2};
     });
-    editor.setInspectorTab(Tab::zoom);
-    editor.setSelectedZoomID(c.id);
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    editor.selection().setInspectorTab(Tab::zoom);
+    editor.selection().setSelectedZoomID(c.id);
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
     EXPECT_EQ(control<StudioButton>("zoom.delete")->role(), StudioButton::Role::destructive);
     control<StudioButton>("zoom.delete")->click();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(editor.project().zoomSegments, (QList<ZoomSegment>{a, b}));
-    EXPECT_EQ(editor.selectedZoomID(), a.id) << "the first, not the neighbour";
+    EXPECT_EQ(editor.document().project().zoomSegments, (QList<ZoomSegment>{a, b}));
+    EXPECT_EQ(editor.selection().selectedZoomID(), a.id) << "the first, not the neighbour";
 
-    editor.setInspectorTab(Tab::masks);
-    editor.setSelectedMaskID(m2.id);
+    editor.selection().setInspectorTab(Tab::masks);
+    editor.selection().setSelectedMaskID(m2.id);
     EXPECT_EQ(control<StudioButton>("mask.delete")->role(), StudioButton::Role::destructive);
     control<StudioButton>("mask.delete")->click();
-    EXPECT_EQ(editor.selectedMaskID(), m1.id);
+    EXPECT_EQ(editor.selection().selectedMaskID(), m1.id);
     control<StudioButton>("mask.delete")->click();
-    EXPECT_TRUE(editor.project().masks.isEmpty());
-    EXPECT_EQ(editor.selectedMaskID(), std::nullopt);
+    EXPECT_TRUE(editor.document().project().masks.isEmpty());
+    EXPECT_EQ(editor.selection().selectedMaskID(), std::nullopt);
     ASSERT_TRUE(hint());
     EXPECT_FALSE(control<StudioCard>("masks.list")) << "no masks, no list";
 }
@@ -299,7 +299,7 @@ TEST_F(SegmentPages, TheMasksTabListsEveryMaskAndEditsTheSelectedOne)
     named.width = 0.04;
     const VideoMaskSegment unnamed = mask(0.5, 1, {}, Kind::spotlight);
     edit([&](VideoEditProject& p) { p.masks = {named, unnamed, mask(6, 7)}; });
-    editor.setInspectorTab(Tab::masks);
+    editor.selection().setInspectorTab(Tab::masks);
 
     // None selected: the hint and the list.
     ASSERT_TRUE(hint());
@@ -314,16 +314,16 @@ TEST_F(SegmentPages, TheMasksTabListsEveryMaskAndEditsTheSelectedOne)
     EXPECT_EQ(buttonTitles().mid(0, 3), (QStringList{"+ Add Blur", "+ Add Spotlight", "Auto-Blur PII"}));
 
     rows[0]->click();
-    EXPECT_EQ(editor.selectedMaskID(), named.id);
+    EXPECT_EQ(editor.selection().selectedMaskID(), named.id);
     ASSERT_TRUE(control<StudioCard>("mask.card"));
     EXPECT_EQ(readout("mask.intensity"), QStringLiteral("72%"));
     EXPECT_EQ(readout("mask.width"), QStringLiteral("4%"));
     EXPECT_EQ(readout("mask.start"), QStringLiteral("2.0s"));
     EXPECT_EQ(control<QComboBox>("mask.kind")->currentText(), QStringLiteral("Pixelate"));
 
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
     control<QComboBox>("mask.kind")->setCurrentIndex(2);
-    EXPECT_EQ(editor.project().masks[0].kind, Kind::solid);
+    EXPECT_EQ(editor.document().project().masks[0].kind, Kind::solid);
     EXPECT_EQ(changes.count(), 1);
     // A preset button: four edits; the list row keeps its times.
     const QList<StudioButton*> presets = control<QWidget>("mask.presets")->findChildren<StudioButton*>();
@@ -331,7 +331,7 @@ TEST_F(SegmentPages, TheMasksTabListsEveryMaskAndEditsTheSelectedOne)
     EXPECT_EQ(presets[2]->title(), QStringLiteral("Left Panel"));
     presets[2]->click();
     EXPECT_EQ(changes.count(), 5);
-    const VideoMaskSegment& placed = editor.project().masks[0];
+    const VideoMaskSegment& placed = editor.document().project().masks[0];
     EXPECT_EQ((QList<double>{placed.x, placed.y, placed.width, placed.height}), (QList<double>{0.02, 0.08, 0.24, 0.84}));
     EXPECT_EQ(readout("mask.x"), QStringLiteral("2%"));
 }
@@ -339,23 +339,23 @@ TEST_F(SegmentPages, TheMasksTabListsEveryMaskAndEditsTheSelectedOne)
 TEST_F(SegmentPages, WhileAScanRunsOnlyTheScanButtonWaits)
 {
     QPromise<QList<VideoMaskSegment>> scan;
-    VideoStudioEditorView::ActionServices services;
+    VideoEditActions::ActionServices services;
     services.scanFrame = [&](const QString&, double, double) { return scan.future(); };
-    editor.setActionServices(services);
-    editor.setInspectorTab(Tab::masks);
+    editor.actions().setActionServices(services);
+    editor.selection().setInspectorTab(Tab::masks);
     scan.start();
     control<StudioButton>("masks.autoBlur")->click();
-    ASSERT_TRUE(editor.isScanningPII());
+    ASSERT_TRUE(editor.actions().isScanningPII());
     EXPECT_EQ(control<StudioButton>("masks.autoBlur")->title(), QStringLiteral("Scanning…"));
     EXPECT_FALSE(control<StudioButton>("masks.autoBlur")->isEnabled());
     control<StudioButton>("masks.addBlur")->click();
-    ASSERT_EQ(editor.project().masks.size(), 1) << "adding stays usable during a scan";
-    EXPECT_EQ(editor.project().masks[0].kind, Kind::blur);
-    EXPECT_EQ(editor.selectedMaskID(), editor.project().masks[0].id);
+    ASSERT_EQ(editor.document().project().masks.size(), 1) << "adding stays usable during a scan";
+    EXPECT_EQ(editor.document().project().masks[0].kind, Kind::blur);
+    EXPECT_EQ(editor.selection().selectedMaskID(), editor.document().project().masks[0].id);
 
     scan.addResult(QList<VideoMaskSegment>{});
     scan.finish();
-    ASSERT_TRUE(waitUntil([&] { return !editor.isScanningPII(); }));
+    ASSERT_TRUE(waitUntil([&] { return !editor.actions().isScanningPII(); }));
     EXPECT_EQ(control<StudioButton>("masks.autoBlur")->title(), QStringLiteral("Auto-Blur PII"));
     EXPECT_TRUE(control<StudioButton>("masks.autoBlur")->isEnabled());
 }

@@ -166,7 +166,7 @@ TEST_F(StudioEditorOnDesktop, DraggingTheLeftTrimHandleSavesTheNewStart)
     ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
     auto* editor = window->findChild<VideoStudioEditorView*>();
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(waitUntil([&] { return editor->isLoaded(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return editor->document().isLoaded(); }, 20000));
     StudioTimelineView& timeline = editor->timeline();
     ASSERT_EQ(timeline.captionBlocks().size(), 3) << "the sidecar's edit is on the timeline";
     ASSERT_EQ(timeline.zoomBlocks().size(), 2);
@@ -193,8 +193,9 @@ TEST_F(StudioEditorOnDesktop, DraggingTheLeftTrimHandleSavesTheNewStart)
         const auto saved = sidecarOf(path);
         return saved && std::abs(saved->trimStart - 5.0) <= 0.1;
     };
-    EXPECT_TRUE(waitUntil(trimmed, 2000)) << "sidecar trimStart: " << (sidecarOf(path) ? sidecarOf(path)->trimStart : -1)
-                                          << ", editor: " << editor->project().trimStart;
+    EXPECT_TRUE(waitUntil(trimmed, 2000))
+        << "sidecar trimStart: " << (sidecarOf(path) ? sidecarOf(path)->trimStart : -1)
+        << ", editor: " << editor->document().project().trimStart;
     EXPECT_LE(sinceRelease.elapsed(), 2000 * testTimeScale());
     const auto saved = sidecarOf(path);
     ASSERT_TRUE(saved);

@@ -31,7 +31,7 @@ namespace {
 
 using Fill = ScreenshotStyle::Fill;
 using Preset = ScreenshotStyle::GradientPreset;
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 
 // Two small pictures the library offers as wallpapers.
 QString wallpaperFolder(const QTemporaryDir& dir)
@@ -58,16 +58,16 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(waitUntil([&] { return editor.isLoaded(); }, 20000));
-        pane = std::make_unique<StudioInspectorPane>(editor, library, ToolTheme::recordScreen(), views.theme);
+        ASSERT_TRUE(waitUntil([&] { return editor.document().isLoaded(); }, 20000));
+        pane = std::make_unique<StudioInspectorPane>(editor.parts(), library, ToolTheme::recordScreen(), views.theme);
         pane->resize(StudioInspectorPane::paneWidth, 900);
     }
     const StudioInspectorPane::BackgroundControls& bg() const { return pane->backgroundControls(); }
     void setBackground(const std::function<void(VideoBackgroundStyle&)>& edit)
     {
-        VideoEditProject project = editor.project();
+        VideoEditProject project = editor.document().project();
         edit(project.background);
-        editor.setProject(project);
+        editor.document().setProject(project);
     }
     void waitForWallpapers()
     {
@@ -111,23 +111,24 @@ TEST_F(Inspector, TheFillDecidesTheMarkedSwatchPlainButtonAndDependentRows)
 
     // A wallpaper, with a blur, then a gradient in its place: the blur row turns off and keeps its value.
     bg().wallpapers[1]->click();
-    EXPECT_EQ(editor.project().background.fill, Fill::wallpaper(QUrl::fromLocalFile(library.items()[1].path)));
+    EXPECT_EQ(editor.document().project().background.fill,
+              Fill::wallpaper(QUrl::fromLocalFile(library.items()[1].path)));
     EXPECT_TRUE(bg().wallpapers[1]->isOutlined());
     EXPECT_EQ(enabledRows(), (QList<bool>{true, true, true, true}));
     setBackground([](VideoBackgroundStyle& b) { b.backgroundBlur = 12; });
 
     bg().gradients[7]->click();
-    EXPECT_EQ(editor.project().background.fill, Fill::gradient(Preset::midnight));
+    EXPECT_EQ(editor.document().project().background.fill, Fill::gradient(Preset::midnight));
     QList<bool> midnight = none;
     midnight[7] = true;
     EXPECT_EQ(outlinedGradients(), midnight);
     EXPECT_FALSE(bg().wallpapers[1]->isOutlined());
     EXPECT_EQ(enabledRows(), (QList<bool>{true, true, true, false}));
-    EXPECT_EQ(editor.project().background.backgroundBlur, 12);
+    EXPECT_EQ(editor.document().project().background.backgroundBlur, 12);
     EXPECT_EQ(bg().backgroundBlur->readoutLabel()->text(), QStringLiteral("12"));
 
     bg().plainButton->click();
-    EXPECT_EQ(editor.project().background.fill, Fill::plain());
+    EXPECT_EQ(editor.document().project().background.fill, Fill::plain());
     EXPECT_EQ(pane->buildCount(), 2) << "only the wallpapers' arrival rebuilt the page";
 }
 
@@ -142,12 +143,12 @@ TEST_F(Inspector, ReadoutsRoundHalfAwayAndAStoredValueOutsideTheRangeIsShownUnwr
     EXPECT_EQ(bg().padding->readoutLabel()->text(), QStringLiteral("25px"));
     EXPECT_EQ(bg().cornerRadius->readoutLabel()->text(), QStringLiteral("0px"));
 
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
     setBackground([](VideoBackgroundStyle& b) { b.padding = 500; });
     EXPECT_EQ(bg().padding->readoutLabel()->text(), QStringLiteral("500px"));
     EXPECT_EQ(bg().padding->slider()->value(), bg().padding->slider()->maximum());
     EXPECT_EQ(changes.count(), 1) << "showing the clamped slider wrote the project back";
-    EXPECT_EQ(editor.project().background.padding, 500);
+    EXPECT_EQ(editor.document().project().background.padding, 500);
 
     const struct {
         double value;
@@ -167,18 +168,18 @@ TEST_F(Inspector, ReadoutsRoundHalfAwayAndAStoredValueOutsideTheRangeIsShownUnwr
 TEST_F(Inspector, OneSliderStepWritesTheProjectOnceAndKeepsTheSlider)
 {
     setBackground([](VideoBackgroundStyle& b) { b.padding = 40; });
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
     QSlider* slider = bg().padding->slider();
     const int builds = pane->buildCount();
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_NEAR(editor.project().background.padding, 40 + 1.4, 0.01);
+    EXPECT_NEAR(editor.document().project().background.padding, 40 + 1.4, 0.01);
     EXPECT_EQ(bg().padding->readoutLabel()->text(), QStringLiteral("41px"));
     EXPECT_EQ(pane->buildCount(), builds);
     EXPECT_EQ(bg().padding->slider(), slider);
 
     bg().aspect->setCurrentIndex(4);
-    EXPECT_EQ(editor.project().background.aspect, ScreenshotStyle::AspectRatioPreset::r9x16);
+    EXPECT_EQ(editor.document().project().background.aspect, ScreenshotStyle::AspectRatioPreset::r9x16);
     EXPECT_EQ(changes.count(), 2);
 }
 
@@ -191,17 +192,17 @@ TEST_F(Inspector, PressingAChipChangesOnlyTheTab)
     EXPECT_EQ(titles, (QStringList{"Background", "Zoom", "Masks", "Pointer & Cam", "Audio & Speed", "Captions",
                                    "Export"}));
     EXPECT_EQ(pane->chips()[0]->size(), StudioChipButton::Size::tab);
-    const VideoEditProject before = editor.project();
-    QSignalSpy changes(&editor, &VideoStudioEditorView::projectChanged);
-    QSignalSpy selections(&editor, &VideoStudioEditorView::selectionChanged);
+    const VideoEditProject before = editor.document().project();
+    QSignalSpy changes(&editor.document(), &VideoEditDocument::projectChanged);
+    QSignalSpy selections(&editor.selection(), &VideoEditSelection::selectionChanged);
 
     pane->show();
     pane->chips()[1]->click();
-    EXPECT_EQ(editor.inspectorTab(), Tab::zoom);
+    EXPECT_EQ(editor.selection().inspectorTab(), Tab::zoom);
     EXPECT_TRUE(pane->chips()[1]->isSelected());
     EXPECT_FALSE(pane->chips()[0]->isSelected());
     EXPECT_EQ(pane->backgroundControls().plainButton, nullptr) << "the background page is gone";
-    EXPECT_EQ(editor.project(), before);
+    EXPECT_EQ(editor.document().project(), before);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(selections.count(), 0);
 

@@ -23,7 +23,7 @@ TEST(StudioInspectorReview, BackgroundTabInLightAndDarkAtEachFontSize)
     QTemporaryDir dir;
     ManualPurgeScheduler time;
     VideoStudioEditorView editor(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.mov"))), time);
-    ASSERT_TRUE(waitUntil([&] { return editor.isLoaded(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return editor.document().isLoaded(); }, 20000));
     // An empty folder: no wallpaper section, so the picture does not depend on the machine.
     WallpaperLibrary library({dir.path()});
     const ToolTheme theme = ToolTheme::recordScreen();
@@ -32,7 +32,7 @@ TEST(StudioInspectorReview, BackgroundTabInLightAndDarkAtEachFontSize)
         for (const AppFontSize size : allAppFontSizes()) {
             f.setScheme(scheme);
             f.theme.setFontSize(size);
-            StudioInspectorPane pane(editor, library, theme, f.theme);
+            StudioInspectorPane pane(editor.parts(), library, theme, f.theme);
             pane.resize(StudioInspectorPane::paneWidth, 760);
             pane.show();
             QApplication::processEvents();

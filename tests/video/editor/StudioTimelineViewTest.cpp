@@ -30,7 +30,7 @@ namespace StudioTimelineViewTestFile {
 namespace {
 
 using Block = TimelineSegmentBlock;
-using Tab = VideoStudioEditorView::InspectorTab;
+using Tab = VideoEditSelection::InspectorTab;
 
 TEST(TimelineSegmentBlockRules, DisplayedRangeFollowsTheDragWithinTheAxis)
 {
@@ -534,11 +534,11 @@ TEST(TimelineInEditor, TheEditorFillsTheWaveformsAfterTheLoad)
     ManualPurgeScheduler time;
     const QString path = MovieFixtures::make(dir.filePath(QStringLiteral("tone.mov")), 2, 160, 90);
     VideoStudioEditorView editor(QUrl::fromLocalFile(path), time);
-    QSignalSpy filled(&editor, &VideoStudioEditorView::waveformsChanged);
-    EXPECT_TRUE(editor.systemWaveform().isEmpty());
+    QSignalSpy filled(&editor.document(), &VideoEditDocument::waveformsChanged);
+    EXPECT_TRUE(editor.document().systemWaveform().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return filled.count() == 1; }, 20000));
-    EXPECT_EQ(editor.systemWaveform().size(), VideoStudioEditorView::waveformBucketCount);
-    EXPECT_TRUE(editor.micWaveform().isEmpty()) << "the fixture has one sound track";
+    EXPECT_EQ(editor.document().systemWaveform().size(), VideoStudioEditorView::waveformBucketCount);
+    EXPECT_TRUE(editor.document().micWaveform().isEmpty()) << "the fixture has one sound track";
     EXPECT_EQ(editor.timeline().parentWidget(), &editor);
     EXPECT_EQ(editor.timeline().trimText(), QStringLiteral("Trim: 00:00 – 00:02"));
 }

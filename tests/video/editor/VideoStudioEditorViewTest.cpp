@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<VideoStudioEditorView> openSettled(const QString& path)
     {
         auto view = open(path);
-        EXPECT_TRUE(waitUntil([&] { return view->isLoaded(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return view->document().isLoaded(); }, 20000));
         QSignalSpy replaced(view.get(), &VideoStudioEditorView::previewReplaced);
         advance(VideoStudioEditorView::debounceMs);
         EXPECT_TRUE(waitUntil([&] { return replaced.count() >= 1 && view->player().isLoaded(); }, 20000));
@@ -70,27 +70,27 @@ TEST_F(EditorView, OpeningARecordingWithoutSidecarWritesItsDefaultProject)
 {
     const QString path = movie();
     auto view = open(path);
-    QSignalSpy saves(view.get(), &VideoStudioEditorView::saveStarted);
-    ASSERT_TRUE(waitUntil([&] { return view->isLoaded(); }, 20000));
-    EXPECT_NEAR(view->totalDuration(), 2.0, 0.1);
-    EXPECT_NEAR(view->project().trimEnd, view->totalDuration(), 1e-9);
+    QSignalSpy saves(&view->document(), &VideoEditDocument::saveStarted);
+    ASSERT_TRUE(waitUntil([&] { return view->document().isLoaded(); }, 20000));
+    EXPECT_NEAR(view->document().totalDuration(), 2.0, 0.1);
+    EXPECT_NEAR(view->document().project().trimEnd, view->document().totalDuration(), 1e-9);
     EXPECT_FALSE(QFile::exists(VideoEditProject::sidecarPath(path))) << "saved before the pause";
     advance(VideoStudioEditorView::debounceMs);
     EXPECT_EQ(saves.count(), 1);
     ASSERT_TRUE(waitUntil([&] { return projectOnDisk(path).has_value(); }));
-    EXPECT_EQ(*projectOnDisk(path), view->project());
+    EXPECT_EQ(*projectOnDisk(path), view->document().project());
 }
 
 TEST_F(EditorView, EditsAreSavedAndRebuiltOnceAfterTheLastChange)
 {
     const QString path = movie();
     auto view = openSettled(path);
-    QSignalSpy saves(view.get(), &VideoStudioEditorView::saveStarted);
+    QSignalSpy saves(&view->document(), &VideoEditDocument::saveStarted);
     QSignalSpy rebuilds(view.get(), &VideoStudioEditorView::rebuildStarted);
-    VideoEditProject edited = view->project();
+    VideoEditProject edited = view->document().project();
     for (int step = 1; step <= 10; ++step) {
         edited.playbackSpeed = 1 + step / 10.0;
-        view->setProject(edited);
+        view->document().setProject(edited);
         advance(100);
     }
     EXPECT_EQ(saves.count(), 0);
@@ -104,7 +104,7 @@ TEST_F(EditorView, EditsAreSavedAndRebuiltOnceAfterTheLastChange)
     edited.exportSettings.format = edited.exportSettings.format == VideoExportSettings::Format::mp4
         ? VideoExportSettings::Format::mov
         : VideoExportSettings::Format::mp4;
-    view->setProject(edited);
+    view->document().setProject(edited);
     advance(VideoStudioEditorView::debounceMs);
     EXPECT_EQ(saves.count(), 2);
     EXPECT_EQ(rebuilds.count(), 1);
@@ -115,9 +115,9 @@ TEST_F(EditorView, ClosingSavesTheLastEditAtOnce)
 {
     const QString path = movie();
     auto view = openSettled(path);
-    VideoEditProject edited = view->project();
+    VideoEditProject edited = view->document().project();
     edited.trimStart = 0.5;
-    view->setProject(edited);
+    view->document().setProject(edited);
     advance(100);
     view.reset();
     EXPECT_TRUE(projectOnDisk(path) == edited);
@@ -133,25 +133,25 @@ TEST_F(EditorView, AnEditThatCannotBeSavedSaysWhyUntilASaveWorks)
     const QString path = MovieFixtures::make(disk.path() + QStringLiteral("/clip.mov"), 2, 160, 90);
     auto view = openSettled(path);
     const QString sidecar = VideoEditProject::sidecarPath(path);
-    ASSERT_TRUE(waitUntil([&] { return projectOnDisk(path) == view->project(); }));
+    ASSERT_TRUE(waitUntil([&] { return projectOnDisk(path) == view->document().project(); }));
     const QByteArray saved = fileBytes(sidecar);
     ASSERT_TRUE(disk.leaveFree(0));
 
-    VideoEditProject edited = view->project();
+    VideoEditProject edited = view->document().project();
     edited.trimStart = 0.5;
-    view->setProject(edited);
+    view->document().setProject(edited);
     advance(VideoStudioEditorView::debounceMs);
     const QString failure = QStringLiteral("Could not save edits: ") + sidecar + QStringLiteral(": No space left on device");
-    ASSERT_TRUE(waitUntil([&] { return view->statusText() == failure; }));
+    ASSERT_TRUE(waitUntil([&] { return view->document().statusText() == failure; }));
     EXPECT_EQ(fileBytes(sidecar), saved);
 
     // With room again the next save lands and the failure is no longer shown.
     ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/.filler")));
     edited.trimStart = 0.75;
-    view->setProject(edited);
+    view->document().setProject(edited);
     advance(VideoStudioEditorView::debounceMs);
     ASSERT_TRUE(waitUntil([&] { return projectOnDisk(path) == edited; }));
-    EXPECT_TRUE(waitUntil([&] { return !view->statusText(); }));
+    EXPECT_TRUE(waitUntil([&] { return !view->document().statusText(); }));
 }
 
 TEST_F(EditorView, ClosingBeforeTheLoadLeavesTheSidecarAlone)
@@ -178,18 +178,19 @@ TEST_F(EditorView, TheLoadSelectsTheFirstZoomAndTheFirstMask)
         zoom.end = start + 1;
         stored.zoomSegments.append(zoom);
     }
-    stored.masks = {VideoStudioEditorView::newMask(VideoMaskSegment::Kind::blur, 1, 3)};
+    stored.masks = {VideoEditActions::newMask(VideoMaskSegment::Kind::blur, 1, 3)};
     stored.save(path);
 
     auto view = open(path);
-    QSignalSpy selections(view.get(), &VideoStudioEditorView::selectionChanged);
-    ASSERT_TRUE(waitUntil([&] { return view->isLoaded(); }, 20000));
-    EXPECT_EQ(view->selectedZoomID(), stored.zoomSegments[0].id) << "the first in the list, not the earliest";
-    EXPECT_EQ(view->selectedMaskID(), stored.masks[0].id);
+    QSignalSpy selections(&view->selection(), &VideoEditSelection::selectionChanged);
+    ASSERT_TRUE(waitUntil([&] { return view->document().isLoaded(); }, 20000));
+    EXPECT_EQ(view->selection().selectedZoomID(), stored.zoomSegments[0].id)
+        << "the first in the list, not the earliest";
+    EXPECT_EQ(view->selection().selectedMaskID(), stored.masks[0].id);
     EXPECT_GE(selections.count(), 1);
 
     // The Zoom tab shows that segment rather than its hint.
-    view->setInspectorTab(VideoStudioEditorView::InspectorTab::zoom);
+    view->selection().setInspectorTab(VideoEditSelection::InspectorTab::zoom);
     EXPECT_TRUE(view->inspector().page()->findChild<QWidget*>(QStringLiteral("zoom.card")));
     EXPECT_FALSE(view->inspector().page()->findChild<QWidget*>(QStringLiteral("segment.hint")));
 }
@@ -201,10 +202,10 @@ TEST_F(EditorView, ASpeedChangeKeepsThePlayheadOnTheSameMoment)
     view->seekToSourceTime(10);
     ASSERT_TRUE(waitUntil([&] { return !view->playhead().seekInFlight() && view->player().currentTime() == 10; }));
 
-    VideoEditProject faster = view->project();
+    VideoEditProject faster = view->document().project();
     faster.playbackSpeed = 2;
     QSignalSpy replaced(view.get(), &VideoStudioEditorView::previewReplaced);
-    view->setProject(faster);
+    view->document().setProject(faster);
     advance(VideoStudioEditorView::debounceMs);
     ASSERT_TRUE(waitUntil([&] { return replaced.count() == 1; }, 20000));
     EXPECT_NEAR(view->playhead().seconds(), 5, 1e-6);
@@ -213,7 +214,7 @@ TEST_F(EditorView, ASpeedChangeKeepsThePlayheadOnTheSameMoment)
     // Trimmed past the playhead: the new item starts there, without a seek.
     VideoEditProject trimmed = faster;
     trimmed.trimStart = 11;
-    view->setProject(trimmed);
+    view->document().setProject(trimmed);
     advance(VideoStudioEditorView::debounceMs);
     ASSERT_TRUE(waitUntil([&] { return replaced.count() == 2; }, 20000));
     EXPECT_EQ(view->playhead().seconds(), 0);
@@ -264,8 +265,8 @@ TEST_F(EditorView, AMovieWithoutPictureSaysSoInTheStatusLine)
         dir.filePath(QStringLiteral("sound.mov")), {QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1")},
         {QStringLiteral("-c:a"), QStringLiteral("aac")});
     auto view = open(path);
-    ASSERT_TRUE(waitUntil([&] { return view->statusText().has_value(); }, 20000));
-    EXPECT_EQ(*view->statusText(),
+    ASSERT_TRUE(waitUntil([&] { return view->document().statusText().has_value(); }, 20000));
+    EXPECT_EQ(*view->document().statusText(),
               QStringLiteral("Preview build error: This file doesn't contain a readable video track."));
 }
 
@@ -278,7 +279,7 @@ TEST(EditorCameraMovie, TheNamedFileOrTheDefaultNameWithoutFallback)
     named.cameraFilename = QStringLiteral("face.mov");
 
     const auto camera = [&](const std::optional<RecordingMetadata>& metadata) {
-        return VideoStudioEditorView::cameraMovie(video, metadata).value_or(QStringLiteral("none"));
+        return VideoEditDocument::cameraMovie(video, metadata).value_or(QStringLiteral("none"));
     };
     EXPECT_EQ(camera(std::nullopt), QStringLiteral("none"));
     QFile(defaultCamera).open(QIODevice::WriteOnly);

@@ -40,9 +40,9 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
     QVBoxLayout* layout = videoTabColumn(this);
 
     const auto edit = [this](auto change) {
-        AudioExtractOperation operation = run_.store.audioOp();
+        AudioExtractOperation operation = run_.store.settings().audioOp();
         change(operation);
-        run_.store.setAudioOp(operation);
+        run_.store.settings().setAudioOp(operation);
     };
 
     auto* formatBox = new QWidget(this);
@@ -81,16 +81,16 @@ VideoAudioTab::VideoAudioTab(VideoToolView::RunContext run, const ToolTheme& the
     extract_ = videoRunButton(QString(), QStringLiteral("waveform"), theme, themeManager, this,
                               [this] { startAudioExtraction(run_); });
 
-    connect(&run_.store, &VideoConverterStore::audioOpChanged, this, &VideoAudioTab::refresh);
-    connect(&run_.store, &VideoConverterStore::filesChanged, this, &VideoAudioTab::refresh);
-    connect(&run_.store, &VideoConverterStore::tabRunsChanged, this, &VideoAudioTab::refresh);
+    connect(&run_.store.settings(), &VideoOutputSettings::audioOpChanged, this, &VideoAudioTab::refresh);
+    connect(&run_.store.queue(), &VideoInputQueue::filesChanged, this, &VideoAudioTab::refresh);
+    connect(&run_.store.runs(), &VideoRunState::tabRunsChanged, this, &VideoAudioTab::refresh);
     refresh();
 }
 
 void VideoAudioTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
-    const AudioExtractOperation& operation = store.audioOp();
+    const AudioExtractOperation& operation = store.settings().audioOp();
     for (qsizetype i = 0; i < formatChips_.size(); ++i)
         formatChips_[i]->setSelected(allAudioExtractFormats()[i] == operation.format);
     for (qsizetype i = 0; i < bitrateChips_.size(); ++i)
@@ -99,5 +99,5 @@ void VideoAudioTab::refresh()
     extract_->setText(formatText(run_.l10n.localized(QStringLiteral("Extract Audio (%@)")),
                                  {toString(operation.format).toUpper()}));
     // Sound files are welcome here: only an empty queue stops the run.
-    extract_->setEnabled(!store.files().isEmpty() && !store.isTabRunning(VideoSuiteTab::audio));
+    extract_->setEnabled(!store.queue().files().isEmpty() && !store.runs().isTabRunning(VideoSuiteTab::audio));
 }

@@ -88,13 +88,13 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
     keepAudioRow_ = new StudioToggleRow(
         l10n.localized(QStringLiteral("Keep Audio Track")),
         l10n.localized(QStringLiteral("Mute video to save extra bitrate for sharper picture.")),
-        run_.store.compressOp().keepAudio, theme.primary, nullptr, themeManager, this);
+        run_.store.settings().compressOp().keepAudio, theme.primary, nullptr, themeManager, this);
     connect(keepAudioRow_, &StudioToggleRow::toggled, this,
             [this](bool on) { edit([on](VideoTargetCompressOperation& op) { op.keepAudio = on; }); });
     layout->addWidget(keepAudioRow_);
-    stripRow_ = videoStripMetadataRow(l10n, run_.store.compressOp().stripMetadata, theme, themeManager, this, [this](bool on) {
-        edit([on](VideoTargetCompressOperation& op) { op.stripMetadata = on; });
-    });
+    stripRow_ = videoStripMetadataRow(
+        l10n, run_.store.settings().compressOp().stripMetadata, theme, themeManager, this,
+        [this](bool on) { edit([on](VideoTargetCompressOperation& op) { op.stripMetadata = on; }); });
     layout->addWidget(stripRow_);
 
     planBox_ = new VideoEstimateBox(QStringLiteral("gauge.with.dots.needle.33percent"), theme, scale, this);
@@ -104,28 +104,24 @@ VideoCompressTab::VideoCompressTab(VideoToolView::RunContext run, const ToolThem
                                [this] { startCompression(run_); });
 
     VideoConverterStore& store = run_.store;
-    // The plan and the button follow the inspection's error as well as its facts:
-    // the facts of a file that could not be opened land before its error.
-    for (const auto signal : {&VideoConverterStore::compressOpChanged, &VideoConverterStore::filesChanged,
-                              &VideoConverterStore::inspectedMetadataChanged,
-                              &VideoConverterStore::inspectionErrorChanged, &VideoConverterStore::tabRunsChanged})
-        connect(&store, signal, this, &VideoCompressTab::refresh);
+    connect(&store.settings(), &VideoOutputSettings::compressOpChanged, this, &VideoCompressTab::refresh);
+    refreshOnQueueAndRuns(store.queue(), store.runs(), this, [this] { refresh(); });
     refresh();
 }
 
 void VideoCompressTab::edit(const std::function<void(VideoTargetCompressOperation&)>& change)
 {
-    VideoTargetCompressOperation operation = run_.store.compressOp();
+    VideoTargetCompressOperation operation = run_.store.settings().compressOp();
     change(operation);
-    run_.store.setCompressOp(operation);
+    run_.store.settings().setCompressOp(operation);
 }
 
 void VideoCompressTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
-    const VideoTargetCompressOperation& operation = store.compressOp();
+    const VideoTargetCompressOperation& operation = store.settings().compressOp();
     const QList<CompressPreset>& presets = compressPresets();
-    const VideoFileMetadata* facts = inspectedFacts(store);
+    const VideoFileMetadata* facts = inspectedFacts(store.queue());
     for (qsizetype i = 0; i < presetChips_.size(); ++i) {
         presetChips_[i]->setSelected(isCompressPresetSelected(operation.targetMegabytes, presets[i].megabytes));
         const bool larger = facts && isCompressPresetLargerThanFile(presets[i].megabytes, *facts);
@@ -149,9 +145,9 @@ void VideoCompressTab::refresh()
     planBox_->setVisible(facts != nullptr);
     if (facts)
         planBox_->setText(compressionPlanText(inspectedCompressionPlan(operation, *facts), run_.l10n));
-    compress_->setText(
-        formatText(countText(run_.l10n, QStringLiteral("Compress %n Video(s) to ≤ %d MB"), store.files().size()),
-                   {megabytes}));
-    compress_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
-                          && !store.isTabRunning(VideoSuiteTab::compress));
+    compress_->setText(formatText(
+        countText(run_.l10n, QStringLiteral("Compress %n Video(s) to ≤ %d MB"), store.queue().files().size()),
+        {megabytes}));
+    compress_->setEnabled(!store.queue().files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store.queue())
+                          && !store.runs().isTabRunning(VideoSuiteTab::compress));
 }

@@ -57,9 +57,9 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
         flow->addWidget(chip);
         list.append(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, apply] {
-            VideoOperation operation = run_.store.operation();
+            VideoOperation operation = run_.store.settings().operation();
             apply(operation);
-            run_.store.setOperation(operation);
+            run_.store.settings().setOperation(operation);
         });
     };
 
@@ -91,11 +91,11 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     divider->setGraphicsEffect(faint);
     layout->addWidget(divider);
 
-    stripRow_ = videoStripMetadataRow(l10n, store.operation().stripMetadata, theme_, themeManager, this,
+    stripRow_ = videoStripMetadataRow(l10n, store.settings().operation().stripMetadata, theme_, themeManager, this,
                                       [this](bool on) {
-                                          VideoOperation operation = run_.store.operation();
+                                          VideoOperation operation = run_.store.settings().operation();
                                           operation.stripMetadata = on;
-                                          run_.store.setOperation(operation);
+                                          run_.store.settings().setOperation(operation);
                                       });
     layout->addWidget(stripRow_);
 
@@ -112,21 +112,21 @@ VideoConvertTab::VideoConvertTab(VideoToolView::RunContext run, const ToolTheme&
     strip_->setControlSize(StudioControlSize::large);
     strip_->setSymbol(QStringLiteral("shield.lefthalf.filled"));
     connect(strip_, &QAbstractButton::clicked, this,
-            [this] { VideoToolView::startMetadataStrip(run_, run_.store.files()); });
+            [this] { VideoToolView::startMetadataStrip(run_, run_.store.queue().files()); });
     buttons->addWidget(strip_);
 
-    connect(&store, &VideoConverterStore::operationChanged, this, &VideoConvertTab::refresh);
-    connect(&store, &VideoConverterStore::filesChanged, this, &VideoConvertTab::refresh);
-    connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoConvertTab::refresh);
-    connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoConvertTab::refresh);
-    connect(&store, &VideoConverterStore::tabRunsChanged, this, &VideoConvertTab::refresh);
+    connect(&store.settings(), &VideoOutputSettings::operationChanged, this, &VideoConvertTab::refresh);
+    connect(&store.queue(), &VideoInputQueue::filesChanged, this, &VideoConvertTab::refresh);
+    connect(&store.queue(), &VideoInputQueue::inspectedMetadataChanged, this, &VideoConvertTab::refresh);
+    connect(&store.queue(), &VideoInputQueue::inspectionErrorChanged, this, &VideoConvertTab::refresh);
+    connect(&store.runs(), &VideoRunState::tabRunsChanged, this, &VideoConvertTab::refresh);
     refresh();
 }
 
 void VideoConvertTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
-    const VideoOperation& operation = store.operation();
+    const VideoOperation& operation = store.settings().operation();
     for (qsizetype i = 0; i < formatChips_.size(); ++i)
         formatChips_[i]->setSelected(allVideoFormats()[i] == operation.format);
     for (qsizetype i = 0; i < resolutionChips_.size(); ++i)
@@ -135,10 +135,11 @@ void VideoConvertTab::refresh()
         codecChips_[i]->setSelected(allVideoCodecs()[i] == operation.codec);
     if (stripRow_->isOn() != operation.stripMetadata)
         stripRow_->setOn(operation.stripMetadata);
-    convert_->setText(formatText(countText(run_.l10n, QStringLiteral("Convert %n Video(s) to %@"), store.files().size()),
-                                 {formatTitle(operation.format)}));
-    const bool enabled = !store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
-                         && !store.isTabRunning(VideoSuiteTab::convert);
+    convert_->setText(
+        formatText(countText(run_.l10n, QStringLiteral("Convert %n Video(s) to %@"), store.queue().files().size()),
+                   {formatTitle(operation.format)}));
+    const bool enabled = !store.queue().files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store.queue())
+        && !store.runs().isTabRunning(VideoSuiteTab::convert);
     convert_->setEnabled(enabled);
     strip_->setEnabled(enabled);
     strip_->setStyle(StudioSecondaryButtonStyle{enabled, theme_.primary, false});

@@ -41,28 +41,29 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
     QLayout* widths = videoChipGroup(l10n.localized(QStringLiteral("Max Width")), scale, groups, groupsFlow, false);
     for (const VideoGIFWidth width : allVideoGIFWidths())
         addChip(widths, widthChips_, QString::number(int(width)) + QStringLiteral(" px"),
-                [width](VideoConverterStore& store) { store.setGifWidth(width); });
+                [width](VideoConverterStore& store) { store.settings().setGifWidth(width); });
     QLayout* rates = videoChipGroup(l10n.localized(QStringLiteral("Frame Rate")), scale, groups, groupsFlow, false);
     for (const int fps : frameRateChoices())
         addChip(rates, fpsChips_, QString::number(fps) + QStringLiteral(" fps"),
-                [fps](VideoConverterStore& store) { store.setGifFPS(fps); });
+                [fps](VideoConverterStore& store) { store.settings().setGifFPS(fps); });
     layout->addWidget(groups);
 
     trimRow_ = new StudioToggleRow(l10n.localized(QStringLiteral("Trim Clip Range for GIF")),
                                    l10n.localized(QStringLiteral("Recommended for shorter, sharper, lighter GIFs.")),
-                                   run_.store.gifTrimEnabled(), theme.primary, nullptr, themeManager, this);
-    connect(trimRow_, &StudioToggleRow::toggled, this, [this](bool on) { run_.store.setGifTrimEnabled(on); });
+                                   run_.store.settings().gifTrimEnabled(), theme.primary, nullptr, themeManager, this);
+    connect(trimRow_, &StudioToggleRow::toggled, this,
+            [this](bool on) { run_.store.settings().setGifTrimEnabled(on); });
     layout->addWidget(trimRow_);
 
     range_ = new VideoClipRangeRows(l10n.localized(QStringLiteral("Start Time")),
                                     l10n.localized(QStringLiteral("End Time")), theme, themeManager, this);
     connect(range_, &VideoClipRangeRows::startMoved, this, [this](double seconds) {
         VideoConverterStore& store = run_.store;
-        store.setGifStart(std::min(seconds, std::max(store.gifEnd() - videoShortestClip, 0.0)));
+        store.settings().setGifStart(std::min(seconds, std::max(store.settings().gifEnd() - videoShortestClip, 0.0)));
     });
     connect(range_, &VideoClipRangeRows::endMoved, this, [this](double seconds) {
         VideoConverterStore& store = run_.store;
-        store.setGifEnd(std::max(seconds, store.gifStart() + videoShortestClip));
+        store.settings().setGifEnd(std::max(seconds, store.settings().gifStart() + videoShortestClip));
     });
     layout->addWidget(range_);
 
@@ -73,12 +74,11 @@ VideoGIFTab::VideoGIFTab(VideoToolView::RunContext run, const ToolTheme& theme, 
                              [this] { startGIFExport(run_); });
 
     VideoConverterStore& store = run_.store;
-    for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
-                              &VideoConverterStore::gifWidthChanged, &VideoConverterStore::gifFPSChanged,
-                              &VideoConverterStore::gifTrimEnabledChanged, &VideoConverterStore::gifStartChanged,
-                              &VideoConverterStore::gifEndChanged, &VideoConverterStore::inspectionErrorChanged,
-                              &VideoConverterStore::tabRunsChanged})
-        connect(&store, signal, this, &VideoGIFTab::refresh);
+    for (const auto signal : {&VideoOutputSettings::gifWidthChanged, &VideoOutputSettings::gifFPSChanged,
+                              &VideoOutputSettings::gifTrimEnabledChanged, &VideoOutputSettings::gifStartChanged,
+                              &VideoOutputSettings::gifEndChanged})
+        connect(&store.settings(), signal, this, &VideoGIFTab::refresh);
+    refreshOnQueueAndRuns(store.queue(), store.runs(), this, [this] { refresh(); });
     refresh();
 }
 
@@ -86,23 +86,24 @@ void VideoGIFTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
     for (qsizetype i = 0; i < widthChips_.size(); ++i)
-        widthChips_[i]->setSelected(allVideoGIFWidths()[i] == store.gifWidth());
+        widthChips_[i]->setSelected(allVideoGIFWidths()[i] == store.settings().gifWidth());
     for (qsizetype i = 0; i < fpsChips_.size(); ++i)
-        fpsChips_[i]->setSelected(frameRateChoices()[i] == store.gifFPS());
-    if (trimRow_->isOn() != store.gifTrimEnabled())
-        trimRow_->setOn(store.gifTrimEnabled());
+        fpsChips_[i]->setSelected(frameRateChoices()[i] == store.settings().gifFPS());
+    if (trimRow_->isOn() != store.settings().gifTrimEnabled())
+        trimRow_->setOn(store.settings().gifTrimEnabled());
 
-    const VideoClipRange range =
-        gifClipRange(store.gifTrimEnabled(), store.gifStart(), store.gifEnd(), inspectedDuration(store));
-    range_->setVisible(store.gifTrimEnabled());
+    const VideoClipRange range = gifClipRange(store.settings().gifTrimEnabled(), store.settings().gifStart(),
+                                              store.settings().gifEnd(), inspectedDuration(store.queue()));
+    range_->setVisible(store.settings().gifTrimEnabled());
     range_->setRange(range.start, range.end, range.duration);
-    const VideoFileMetadata* facts = inspectedFacts(store);
+    const VideoFileMetadata* facts = inspectedFacts(store.queue());
     estimate_->setVisible(facts != nullptr);
     if (facts)
-        estimate_->setText(gifEstimateText(
-            estimateGIF(store.gifWidth(), store.gifFPS(), facts->uprightSize, range.end - range.start), run_.l10n));
+        estimate_->setText(gifEstimateText(estimateGIF(store.settings().gifWidth(), store.settings().gifFPS(),
+                                                       facts->uprightSize, range.end - range.start),
+                                           run_.l10n));
 
-    export_->setText(countText(run_.l10n, QStringLiteral("Export %n Video(s) to GIF"), store.files().size()));
-    export_->setEnabled(!store.files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
-                        && !store.isTabRunning(VideoSuiteTab::gif));
+    export_->setText(countText(run_.l10n, QStringLiteral("Export %n Video(s) to GIF"), store.queue().files().size()));
+    export_->setEnabled(!store.queue().files().isEmpty() && !VideoToolView::inspectedFileLacksVideo(store.queue())
+                        && !store.runs().isTabRunning(VideoSuiteTab::gif));
 }

@@ -34,9 +34,10 @@ QString subtitleFormatTitle(SubtitleExportFormat format) { return toString(forma
 
 Job* startSubtitleBatch(const VideoToolView::RunContext& run)
 {
-    const VideoSubtitleOperation operation{run.store.subtitleLanguage(), run.store.subtitleExportFormat()};
-    const QList<QUrl> files = run.store.files();
-    run.store.setLastStatusBanner(std::nullopt);
+    const VideoSubtitleOperation operation{run.store.subtitles().subtitleLanguage(),
+                                           run.store.subtitles().subtitleExportFormat()};
+    const QList<QUrl> files = run.store.queue().files();
+    run.store.runs().setLastStatusBanner(std::nullopt);
     const QString title = formatText(countText(run.l10n, QStringLiteral("Generate %@ for %n File(s)"), files.size()),
                                      {subtitleFormatTitle(operation.format)});
     auto outputs = std::make_shared<VideoRunOutputs>();
@@ -83,7 +84,7 @@ QString transcriptText(const QList<CaptionCue>& cues)
 
 void copyTranscript(const VideoToolView::RunContext& run)
 {
-    const QList<CaptionCue>& cues = run.store.subtitleCues();
+    const QList<CaptionCue>& cues = run.store.subtitles().subtitleCues();
     copyPlainTextToClipboard(transcriptText(cues));
     if (run.toast)
         run.toast({LocalizedText(BRIMORA_TEXT("Copied to Clipboard")),
@@ -91,24 +92,24 @@ void copyTranscript(const VideoToolView::RunContext& run)
                   QStringLiteral("doc.on.clipboard.fill"), copiedTranscriptToastSeconds);
 }
 
-void removeCue(VideoConverterStore& store, const QUuid& id)
+void removeCue(VideoSubtitleSession& subtitles, const QUuid& id)
 {
-    QList<CaptionCue> cues = store.subtitleCues();
+    QList<CaptionCue> cues = subtitles.subtitleCues();
     if (cues.removeIf([&](const CaptionCue& cue) { return cue.id == id; }) > 0)
-        store.setSubtitleCues(cues);
+        subtitles.setSubtitleCues(cues);
 }
 
 std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, SubtitleExportFormat format)
 {
     VideoConverterStore& store = run.store;
-    if (store.files().isEmpty() || store.subtitleCues().isEmpty())
+    if (store.queue().files().isEmpty() || store.subtitles().subtitleCues().isEmpty())
         return std::nullopt;
-    const QList<CaptionCue> cues = store.subtitleCues();
+    const QList<CaptionCue> cues = store.subtitles().subtitleCues();
     // One small write on the GUI thread: no job of its own, only its record.
     const std::expected<QUrl, JobError> written = writeSubtitleFile(
-        cues, format, store.files().first(), run.engine.outputPolicy(), run.engine.outputLocations());
+        cues, format, store.queue().files().first(), run.engine.outputPolicy(), run.engine.outputLocations());
     if (!written) {
-        store.setSubtitleError(written.error().userFacingMessage());
+        store.subtitles().setSubtitleError(written.error().userFacingMessage());
         return std::nullopt;
     }
     const QString name = fileName(*written);
@@ -131,7 +132,7 @@ std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, Subtitle
         {*written},
         VideoRunOutputs::line(outputs.files(), linesText),
         subtitleSymbol()};
-    store.setLastStatusBanner(banner);
+    store.runs().setLastStatusBanner(banner);
     if (run.toast)
         run.toast(banner, subtitleSymbol(), savedSubtitlesToastSeconds);
     return *written;
@@ -140,12 +141,13 @@ std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, Subtitle
 VideoToolView::Submitted startSubtitleBurnIn(const VideoToolView::RunContext& run)
 {
     VideoConverterStore& store = run.store;
-    if (store.files().isEmpty())
+    if (store.queue().files().isEmpty())
         return {};
-    const QUrl input = store.files().first();
+    const QUrl input = store.queue().files().first();
     const QString name = fileName(input);
-    const VideoHardsubOperation operation{store.subtitleCues(), store.subtitleStyle(), VideoOperation::Format::mp4,
-                                          store.operation().codec, store.subtitleStripMetadata()};
+    const VideoHardsubOperation operation{store.subtitles().subtitleCues(), store.subtitles().subtitleStyle(),
+                                          VideoOperation::Format::mp4, store.settings().operation().codec,
+                                          store.subtitles().subtitleStripMetadata()};
     return VideoToolView::runVideoBatch(
         run, VideoSuiteTab::subtitles, formatText(run.l10n.localized(QStringLiteral("Burn Subtitles (Hardsub) — %@")), {name}),
         LocalizedText::format(BRIMORA_TEXT("Burned subtitles into %@"), {LocalizedText::verbatim(name)}), {input},

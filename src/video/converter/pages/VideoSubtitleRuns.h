@@ -38,7 +38,7 @@ std::optional<VideoToolView::Summary> subtitleBatchSummary(const Job& job, Subti
 QString transcriptText(const QList<CaptionCue>& cues);
 // Puts the transcript on the clipboard and says so in a toast.
 void copyTranscript(const VideoToolView::RunContext& run);
-void removeCue(VideoConverterStore& store, const QUuid& id);
+void removeCue(VideoSubtitleSession& subtitles, const QUuid& id);
 // Writes the cues beside the first queued file (or where the output policy
 // says), never over a file; records the saved file as a completed job and
 // shows it in the banner and a toast. A failed write shows in the warning row.

@@ -79,7 +79,8 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
         chip->setAccessibleName(title);
         languages->addWidget(chip);
         languageChips_.append(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, language] { run_.store.setSubtitleLanguage(language); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, language] { run_.store.subtitles().setSubtitleLanguage(language); });
     }
     layout->addWidget(languageBox);
 
@@ -95,7 +96,8 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
         chip->setAccessibleName(title);
         formats->addWidget(chip);
         formatChips_.append(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, format] { run_.store.setSubtitleExportFormat(format); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, format] { run_.store.subtitles().setSubtitleExportFormat(format); });
     }
     layout->addWidget(formatGroup_);
 
@@ -119,7 +121,7 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
                                StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, themeManager,
                                progressRow_);
     cancel_->setControlSize(StudioControlSize::small);
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { run_.store.cancelSubtitleTranscription(); });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { run_.store.subtitles().cancelSubtitleTranscription(); });
     progressLine->addWidget(cancel_);
     layout->addWidget(progressRow_);
 
@@ -148,62 +150,63 @@ VideoSubtitlesTab::VideoSubtitlesTab(VideoToolView::RunContext run, const ToolTh
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(14);
     runButton_ = videoRunButton(QString(), subtitleSymbol(), theme, themeManager, runControls_, [this] {
-        if (run_.store.files().size() >= 2)
+        if (run_.store.queue().files().size() >= 2)
             startSubtitleBatch(run_);
         else
-            run_.store.startSubtitleTranscription();
+            run_.store.subtitles().startSubtitleTranscription();
     });
     controls->addWidget(runButton_, 0, Qt::AlignLeft);
     transcript_ = new VideoTranscriptCard(run_, theme, themeManager, runControls_);
     controls->addWidget(transcript_);
 
-    for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::subtitleLanguageChanged,
-                              &VideoConverterStore::subtitleExportFormatChanged,
-                              &VideoConverterStore::isTranscribingSubtitlesChanged,
-                              &VideoConverterStore::subtitleProgressChanged, &VideoConverterStore::subtitleErrorChanged,
-                              &VideoConverterStore::subtitleCuesChanged, &VideoConverterStore::tabRunsChanged,
-                              &VideoConverterStore::speechLanguagesChanged})
-        connect(&store, signal, this, &VideoSubtitlesTab::refresh);
+    connect(&store.queue(), &VideoInputQueue::filesChanged, this, &VideoSubtitlesTab::refresh);
+    connect(&store.runs(), &VideoRunState::tabRunsChanged, this, &VideoSubtitlesTab::refresh);
+    for (const auto signal :
+         {&VideoSubtitleSession::subtitleLanguageChanged, &VideoSubtitleSession::subtitleExportFormatChanged,
+          &VideoSubtitleSession::isTranscribingSubtitlesChanged, &VideoSubtitleSession::subtitleProgressChanged,
+          &VideoSubtitleSession::subtitleErrorChanged, &VideoSubtitleSession::subtitleCuesChanged,
+          &VideoSubtitleSession::speechLanguagesChanged})
+        connect(&store.subtitles(), signal, this, &VideoSubtitlesTab::refresh);
     // A model may have been installed since the tab last showed.
-    store.reloadSpeechLanguages();
+    store.subtitles().reloadSpeechLanguages();
     refresh();
 }
 
 void VideoSubtitlesTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
-    const qsizetype count = store.files().size();
+    const qsizetype count = store.queue().files().size();
     const bool batch = count >= 2;
-    const bool transcribing = store.isTranscribingSubtitles();
+    const bool transcribing = store.subtitles().isTranscribingSubtitles();
     const QList<SubtitleLanguage> languages{SubtitleLanguage::system, SubtitleLanguage::vietnamese,
                                             SubtitleLanguage::english};
-    const auto& installed = store.speechLanguages();
+    const auto& installed = store.subtitles().speechLanguages();
     for (qsizetype i = 0; i < languageChips_.size(); ++i) {
-        languageChips_[i]->setSelected(languages[i] == store.subtitleLanguage());
+        languageChips_[i]->setSelected(languages[i] == store.subtitles().subtitleLanguage());
         languageChips_[i]->setSubtitle(installed ? languageNote(languages[i], *installed, run_.l10n) : std::nullopt);
     }
     const QList<SubtitleExportFormat> formats{SubtitleExportFormat::srt, SubtitleExportFormat::vtt,
                                               SubtitleExportFormat::txt};
     for (qsizetype i = 0; i < formatChips_.size(); ++i)
-        formatChips_[i]->setSelected(formats[i] == store.subtitleExportFormat());
+        formatChips_[i]->setSelected(formats[i] == store.subtitles().subtitleExportFormat());
     formatGroup_->setVisible(batch);
 
     progressRow_->setVisible(transcribing);
-    const double progress = store.subtitleProgress();
+    const double progress = store.subtitles().subtitleProgress();
     progress_->setValue(std::isfinite(progress) ? std::clamp(progress, progressFloor, 1.0) : progressFloor);
-    const std::optional<QString>& error = store.subtitleError();
+    const std::optional<QString>& error = store.subtitles().subtitleError();
     const bool warns = error && !error->isEmpty();
     warningRow_->setVisible(warns);
     warningText_->setText(warns ? *error : QString());
 
     if (batch) {
         runButton_->setText(formatText(countText(run_.l10n, QStringLiteral("Generate %@ for %n File(s)"), count),
-                                       {subtitleFormatTitle(store.subtitleExportFormat())}));
-        runButton_->setEnabled(!store.isTabRunning(VideoSuiteTab::subtitles));
+                                       {subtitleFormatTitle(store.subtitles().subtitleExportFormat())}));
+        runButton_->setEnabled(!store.runs().isTabRunning(VideoSuiteTab::subtitles));
     } else {
         runButton_->setText(run_.l10n.localized(transcribing ? BRIMORA_TEXT("Transcribing locally…")
                                                              : BRIMORA_TEXT("Generate Subtitles")));
         runButton_->setEnabled(count > 0 && !transcribing);
     }
-    transcript_->setVisible(count == 1 && !store.subtitleCues().isEmpty());
+    transcript_->setVisible(count == 1 && !store.subtitles().subtitleCues().isEmpty());
 }

@@ -11,6 +11,8 @@
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/StudioSymbolView.h"
 #include "ui/controls/StudioToggleRow.h"
+#include "video/converter/store/VideoInputQueue.h"
+#include "video/converter/store/VideoRunState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,6 +47,15 @@ QVBoxLayout* videoTabColumn(QWidget* tab)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     return column;
+}
+
+void refreshOnQueueAndRuns(const VideoInputQueue& queue, const VideoRunState& runs, QObject* receiver,
+                           const std::function<void()>& refresh)
+{
+    for (const auto signal : {&VideoInputQueue::filesChanged, &VideoInputQueue::inspectedMetadataChanged,
+                              &VideoInputQueue::inspectionErrorChanged})
+        QObject::connect(&queue, signal, receiver, refresh);
+    QObject::connect(&runs, &VideoRunState::tabRunsChanged, receiver, refresh);
 }
 
 StudioButton* videoRunButton(const QString& title, const QString& symbol, const ToolTheme& theme,

@@ -18,6 +18,8 @@ class StudioButton;
 class StudioSymbolView;
 class StudioToggleRow;
 class ThemeManager;
+class VideoInputQueue;
+class VideoRunState;
 
 // Pieces the Compress, Extract Audio, Quick Trim and GIF tabs share.
 
@@ -33,6 +35,12 @@ QLayout* videoChipGroup(const QString& caption, double fontScale, QWidget* paren
 
 // A tab's card content: a leading column with spacing 12.
 QVBoxLayout* videoTabColumn(QWidget* tab);
+
+// Calls refresh for receiver whenever the queue, the first file's inspection or
+// the runs change: what every tab's run button depends on. The inspection's error
+// counts as well as its facts: a file that cannot be opened has its facts first.
+void refreshOnQueueAndRuns(const VideoInputQueue& queue, const VideoRunState& runs, QObject* receiver,
+                           const std::function<void()>& refresh);
 
 // A tab's run button: primary in the tool's colours, large, with its symbol;
 // pressing it calls run.

@@ -18,15 +18,15 @@ constexpr int kGIFFrameCap = 360;
 
 } // namespace
 
-const VideoFileMetadata* inspectedFacts(const VideoConverterStore& store)
+const VideoFileMetadata* inspectedFacts(const VideoInputQueue& queue)
 {
-    const auto& metadata = store.inspectedMetadata();
-    return metadata && !store.inspectionError() ? &*metadata : nullptr;
+    const auto& metadata = queue.inspectedMetadata();
+    return metadata && !queue.inspectionError() ? &*metadata : nullptr;
 }
 
-std::optional<double> inspectedDuration(const VideoConverterStore& store)
+std::optional<double> inspectedDuration(const VideoInputQueue& queue)
 {
-    const VideoFileMetadata* facts = inspectedFacts(store);
+    const VideoFileMetadata* facts = inspectedFacts(queue);
     return facts ? std::optional(facts->durationSeconds) : std::nullopt;
 }
 
@@ -99,28 +99,33 @@ QString gifEstimateText(const GIFEstimate& estimate, const LocalizationCenter& l
 VideoToGIFOperation gifOperation(const VideoConverterStore& store)
 {
     VideoToGIFOperation operation;
-    operation.maxWidth = int(store.gifWidth());
-    operation.fps = store.gifFPS();
+    operation.maxWidth = int(store.settings().gifWidth());
+    operation.fps = store.settings().gifFPS();
     operation.maxFrames = kGIFFrameCap;
-    if (store.gifTrimEnabled() && store.files().size() == 1) {
+    if (store.settings().gifTrimEnabled() && store.queue().files().size() == 1) {
         // The stored points as they are: the export clamps them to each movie.
-        operation.startSeconds = store.gifStart();
-        operation.endSeconds = store.gifEnd();
+        operation.startSeconds = store.settings().gifStart();
+        operation.endSeconds = store.settings().gifEnd();
     }
     return operation;
 }
 
 VideoTrimOperation quickTrimOperation(const VideoConverterStore& store)
 {
-    const VideoClipRange range = clipRange(store.trimStart(), store.trimEnd(), inspectedDuration(store));
-    return {range.start, range.end, store.trimMode(), store.operation().format, store.operation().codec,
-            store.trimStripMetadata()};
+    const VideoClipRange range = clipRange(store.settings().trimStart(), store.settings().trimEnd(),
+                                           inspectedDuration(store.queue()));
+    return {range.start,
+            range.end,
+            store.settings().trimMode(),
+            store.settings().operation().format,
+            store.settings().operation().codec,
+            store.settings().trimStripMetadata()};
 }
 
 VideoToolView::Submitted startCompression(const VideoToolView::RunContext& run)
 {
-    const VideoTargetCompressOperation operation = run.store.compressOp();
-    const QList<QUrl> files = run.store.files();
+    const VideoTargetCompressOperation operation = run.store.settings().compressOp();
+    const QList<QUrl> files = run.store.queue().files();
     const QString title =
         formatText(countText(run.l10n, QStringLiteral("Compress %n Video(s) to ~%d MB"), files.size()),
                    {roundedMegabytes(operation.targetMegabytes)});
@@ -133,8 +138,8 @@ VideoToolView::Submitted startCompression(const VideoToolView::RunContext& run)
 
 Job* startAudioExtraction(const VideoToolView::RunContext& run)
 {
-    const AudioExtractOperation operation = run.store.audioOp();
-    const QList<QUrl> files = run.store.files();
+    const AudioExtractOperation operation = run.store.settings().audioOp();
+    const QList<QUrl> files = run.store.queue().files();
     const QString title =
         formatText(countText(run.l10n, QStringLiteral("Extract Audio (%@) from %n Video(s)"), files.size()),
                    {toString(operation.format).toUpper()});
@@ -148,9 +153,9 @@ Job* startAudioExtraction(const VideoToolView::RunContext& run)
 
 VideoToolView::Submitted startQuickTrim(const VideoToolView::RunContext& run)
 {
-    if (run.store.files().isEmpty())
+    if (run.store.queue().files().isEmpty())
         return {};
-    const QUrl file = run.store.files().first();
+    const QUrl file = run.store.queue().files().first();
     const VideoTrimOperation operation = quickTrimOperation(run.store);
     const QString name = QFileInfo(file.toLocalFile()).fileName();
     const QString title = formatText(run.l10n.localized(QStringLiteral("Trim %@")), {name});
@@ -164,7 +169,7 @@ VideoToolView::Submitted startQuickTrim(const VideoToolView::RunContext& run)
 Job* startGIFExport(const VideoToolView::RunContext& run)
 {
     const VideoToGIFOperation operation = gifOperation(run.store);
-    const QList<QUrl> files = run.store.files();
+    const QList<QUrl> files = run.store.queue().files();
     const QString title = countText(run.l10n, QStringLiteral("Export %n Video(s) to GIF"), files.size());
     const LocalizedText note = LocalizedText::count(BRIMORA_TEXT("Exported %n GIF(s)"), files.size());
     return VideoToolView::runVideoBatch(run, VideoSuiteTab::gif, title, note, files, false,

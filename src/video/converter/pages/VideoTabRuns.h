@@ -21,9 +21,9 @@ class LocalizationCenter;
 // The first file's facts once it was inspected and could be opened; null while
 // nothing is inspected, and for a file that could not be opened (its facts are
 // placeholders then).
-const VideoFileMetadata* inspectedFacts(const VideoConverterStore& store);
+const VideoFileMetadata* inspectedFacts(const VideoInputQueue& queue);
 // The inspected file's length; none while nothing (openable) is inspected.
-std::optional<double> inspectedDuration(const VideoConverterStore& store);
+std::optional<double> inspectedDuration(const VideoInputQueue& queue);
 
 // A target-size preset: its size in MB and its looked-up label.
 struct CompressPreset {

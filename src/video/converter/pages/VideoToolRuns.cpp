@@ -29,7 +29,7 @@ void VideoToolView::present(const RunContext& run, const Summary& summary)
 {
     if (!summary.reveal.isEmpty())
         run.engine.revealInFileManager(summary.reveal, false);
-    run.store.setLastStatusBanner(summary.banner);
+    run.store.runs().setLastStatusBanner(summary.banner);
     if (run.toast)
         run.toast(summary.banner, summary.symbol, VideoToolView::summarySeconds);
 }
@@ -38,8 +38,8 @@ void VideoToolView::holdTabWhileRunning(const RunContext& run, VideoSuiteTab tab
 {
     if (!job)
         return;
-    run.store.beginTabRun(tab);
-    whenJobEnds(job, &run.store, [&store = run.store, tab](const Job&) { store.endTabRun(tab); });
+    run.store.runs().beginTabRun(tab);
+    whenJobEnds(job, &run.store, [&store = run.store, tab](const Job&) { store.runs().endTabRun(tab); });
 }
 
 std::optional<VideoToolView::Summary> VideoToolView::runSummary(VideoSuiteTab tab, const LocalizedText& title,
@@ -106,7 +106,7 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, Vid
     const bool comparesSizes = tab != VideoSuiteTab::audio && tab != VideoSuiteTab::gif;
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     auto outputs = std::make_shared<VideoRunOutputs>();
-    run.store.setLastStatusBanner(std::nullopt);
+    run.store.runs().setLastStatusBanner(std::nullopt);
     JobEngine::PerItem perItem = [stripMetadata, comparesSizes, work = std::move(work), tracker, outputs](
                                      const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
         // The input's metadata is read before the work: its output carries none.
@@ -137,8 +137,8 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, Vid
 
 VideoToolView::Submitted VideoToolView::startConversion(const RunContext& run)
 {
-    const VideoOperation operation = run.store.operation();
-    const QList<QUrl> files = run.store.files();
+    const VideoOperation operation = run.store.settings().operation();
+    const QList<QUrl> files = run.store.queue().files();
     const QString format = toString(operation.format).toUpper();
     const QString title = formatText(countText(run.l10n, QStringLiteral("Convert %n Video(s) to %@"), files.size()),
                                      {format});
@@ -155,7 +155,7 @@ VideoToolView::Submitted VideoToolView::startMetadataStrip(const RunContext& run
         return {};
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     auto outputs = std::make_shared<VideoRunOutputs>();
-    run.store.setLastStatusBanner(std::nullopt);
+    run.store.runs().setLastStatusBanner(std::nullopt);
     const QString title = countText(run.l10n, QStringLiteral("Strip Metadata from %n Video(s)"), files.size());
     Job* job = run.engine.submitBatch(
         title, VideoToolModule::toolIDString(), files, itemName, std::nullopt, false, true,

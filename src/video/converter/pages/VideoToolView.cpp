@@ -55,10 +55,10 @@ VideoToolView::VideoToolView(StudioPageContext context, VideoConverterStore& sto
         rebuildSection();
         rebuildBanner();
     });
-    connect(&store_, &VideoConverterStore::filesChanged, this, &VideoToolView::refreshQueue);
-    connect(&store_, &VideoConverterStore::inspectedMetadataChanged, this, &VideoToolView::refreshInspection);
-    connect(&store_, &VideoConverterStore::inspectionErrorChanged, this, &VideoToolView::refreshInspection);
-    connect(&store_, &VideoConverterStore::lastStatusBannerChanged, this, &VideoToolView::rebuildBanner);
+    connect(&store_.queue(), &VideoInputQueue::filesChanged, this, &VideoToolView::refreshQueue);
+    connect(&store_.queue(), &VideoInputQueue::inspectedMetadataChanged, this, &VideoToolView::refreshInspection);
+    connect(&store_.queue(), &VideoInputQueue::inspectionErrorChanged, this, &VideoToolView::refreshInspection);
+    connect(&store_.runs(), &VideoRunState::lastStatusBannerChanged, this, &VideoToolView::rebuildBanner);
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &VideoToolView::applyTexts);
     // The section's captions take the font size when they are made.
     connect(&context_.theme, &ThemeManager::themeChanged, this, [this] {
@@ -76,11 +76,11 @@ QString VideoToolView::durationText(double seconds)
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool VideoToolView::inspectedFileLacksVideo(const VideoConverterStore& store)
+bool VideoToolView::inspectedFileLacksVideo(const VideoInputQueue& queue)
 {
     // A file that could not be opened holds fallback facts only: it counts as not
     // inspected, so its run still starts and says what is wrong with it.
-    return store.inspectedMetadata() && !store.inspectedMetadata()->hasVideo && !store.inspectionError();
+    return queue.inspectedMetadata() && !queue.inspectedMetadata()->hasVideo && !queue.inspectionError();
 }
 
 VideoToolView::RunContext VideoToolView::runContext() const
@@ -117,11 +117,11 @@ void VideoToolView::build()
 
     rebuildDropZone();
 
-    queued_ = new QueuedFilesCard(store_.files(), QString(), QStringLiteral("film"), theme, context_.theme,
+    queued_ = new QueuedFilesCard(store_.queue().files(), QString(), QStringLiteral("film"), theme, context_.theme,
                                   context_.l10n, this);
     connect(queued_, &QueuedFilesCard::filesChanged, this, [this](const QList<QUrl>& files) {
-        if (files != store_.files())
-            store_.setFiles(files);
+        if (files != store_.queue().files())
+            store_.queue().setFiles(files);
     });
     layout_->addWidget(queued_);
 
@@ -149,8 +149,8 @@ void VideoToolView::applyTexts()
     refreshQueue();
     rebuildSection();
     // The drop zone and the info row look their texts up when they are built.
-    if (infoRow_ && store_.inspectedMetadata())
-        infoRow_->setMetadata(*store_.inspectedMetadata());
+    if (infoRow_ && store_.queue().inspectedMetadata())
+        infoRow_->setMetadata(*store_.queue().inspectedMetadata());
 }
 
 void VideoToolView::selectTab(VideoSuiteTab tab)
@@ -161,10 +161,10 @@ void VideoToolView::selectTab(VideoSuiteTab tab)
 
 void VideoToolView::rebuildDropZone()
 {
-    const bool compact = !store_.files().isEmpty();
+    const bool compact = !store_.queue().files().isEmpty();
     auto* zone = new DropZone(
         VideoToolModule::staticManifest().accepts, kDropPrompt, videoTheme(), compact,
-        [this](const QList<QUrl>& urls) { store_.addFiles(urls); }, context_.theme, context_.l10n, this);
+        [this](const QList<QUrl>& urls) { store_.queue().addFiles(urls); }, context_.theme, context_.l10n, this);
     zone->takePlaceOf(dropZone_, *layout_, 1);
     dropZone_ = zone;
     dropZoneCompact_ = compact;
@@ -174,19 +174,20 @@ void VideoToolView::refreshQueue()
 {
     if (!queued_)
         return;
-    if (dropZoneCompact_ != !store_.files().isEmpty())
+    if (dropZoneCompact_ != !store_.queue().files().isEmpty())
         rebuildDropZone();
-    if (queued_->files() != store_.files())
-        queued_->setFiles(store_.files());
-    queued_->setCountLabel(countText(context_.l10n, QStringLiteral("%n media file(s) selected"), store_.files().size()));
-    queued_->setVisible(!store_.files().isEmpty());
+    if (queued_->files() != store_.queue().files())
+        queued_->setFiles(store_.queue().files());
+    queued_->setCountLabel(
+        countText(context_.l10n, QStringLiteral("%n media file(s) selected"), store_.queue().files().size()));
+    queued_->setVisible(!store_.queue().files().isEmpty());
 }
 
 void VideoToolView::refreshInspection()
 {
-    const std::optional<VideoFileMetadata>& metadata = store_.inspectedMetadata();
-    queued_->setSymbol(inspectedFileLacksVideo(store_) ? QStringLiteral("waveform") : QStringLiteral("film"));
-    const std::optional<QString>& error = store_.inspectionError();
+    const std::optional<VideoFileMetadata>& metadata = store_.queue().inspectedMetadata();
+    queued_->setSymbol(inspectedFileLacksVideo(store_.queue()) ? QStringLiteral("waveform") : QStringLiteral("film"));
+    const std::optional<QString>& error = store_.queue().inspectionError();
     // A file that could not be opened has only fallback facts: its error stands in their place.
     infoRow_->setVisible(metadata.has_value() && !error);
     if (metadata)
@@ -232,15 +233,16 @@ void VideoToolView::rebuildBanner()
         banner_->deleteLater();
         banner_ = nullptr;
     }
-    const std::optional<StatusBanner>& banner = store_.lastStatusBanner();
+    const std::optional<StatusBanner>& banner = store_.runs().lastStatusBanner();
     // A run's card belongs to the tab that started it.
     if (!banner || !section_ || (banner->tab && *banner->tab != store_.activeTab()))
         return;
     MediaStatusBannerCard::FileActions actions = resultFileActions(context_.engine);
-    banner_ = new MediaStatusBannerCard(MediaStatusBanner{banner->title, banner->subtitle, banner->isAllClean,
-                                                          banner->files, banner->filesLine, banner->symbol},
-                                        videoTheme(), [this] { store_.setLastStatusBanner(std::nullopt); },
-                                        context_.theme, context_.l10n, this, std::move(actions));
+    banner_ = new MediaStatusBannerCard(
+        MediaStatusBanner{banner->title, banner->subtitle, banner->isAllClean, banner->files, banner->filesLine,
+                          banner->symbol},
+        videoTheme(), [this] { store_.runs().setLastStatusBanner(std::nullopt); }, context_.theme, context_.l10n, this,
+        std::move(actions));
     layout_->insertWidget(layout_->indexOf(section_) + 1, banner_);
 }
 
@@ -253,7 +255,7 @@ void VideoToolView::showEvent(QShowEvent* event)
 void VideoToolView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    store_.stopPreview();
+    store_.preview().stop();
 }
 
 void VideoToolView::consumeHandOver()

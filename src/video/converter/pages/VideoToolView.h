@@ -35,7 +35,7 @@ class VideoTabSection;
 class VideoToolView : public QWidget {
     Q_OBJECT
 public:
-    using StatusBanner = VideoConverterStore::StatusBanner;
+    using StatusBanner = VideoRunState::StatusBanner;
     // Shows a toast (title, subtitle, symbol) for a number of seconds; the default
     // is the shared toast in the tool's colours.
     using ToastPresenter = std::function<void(const StatusBanner& banner, const QString& symbol, double seconds)>;
@@ -75,7 +75,7 @@ public:
     // "m:ss" of the rounded seconds; minutes are not capped at 59.
     static QString durationText(double seconds);
     // The first file is inspected (and could be opened) and has no video track.
-    static bool inspectedFileLacksVideo(const VideoConverterStore& store);
+    static bool inspectedFileLacksVideo(const VideoInputQueue& queue);
 
     // Submits one batch under the tool's id for the tab's run: each item audits
     // its input when the run strips metadata, runs the work and records what

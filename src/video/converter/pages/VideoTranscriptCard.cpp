@@ -83,39 +83,41 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
     auto* findRow = new QHBoxLayout;
     findRow->setSpacing(8);
     find_ = textField(l10n.localized(QStringLiteral("Find…")), this);
-    find_->setText(store.subtitleFindText());
+    find_->setText(store.subtitles().subtitleFindText());
     replace_ = textField(l10n.localized(QStringLiteral("Replace…")), this);
-    replace_->setText(store.subtitleReplaceText());
+    replace_->setText(store.subtitles().subtitleReplaceText());
     replaceAll_ = smallButton(l10n.localized(QStringLiteral("Replace All")), QString(), std::nullopt, themeManager, this);
     findRow->addWidget(find_, 1);
     findRow->addWidget(replace_, 1);
     findRow->addWidget(replaceAll_);
     column->addLayout(findRow);
-    connect(find_, &QLineEdit::textChanged, this, [this](const QString& text) { run_.store.setSubtitleFindText(text); });
+    connect(find_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { run_.store.subtitles().setSubtitleFindText(text); });
     connect(replace_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { run_.store.setSubtitleReplaceText(text); });
-    connect(replaceAll_, &QAbstractButton::clicked, this, [this] { run_.store.applySubtitleFindReplace(); });
+            [this](const QString& text) { run_.store.subtitles().setSubtitleReplaceText(text); });
+    connect(replaceAll_, &QAbstractButton::clicked, this,
+            [this] { run_.store.subtitles().applySubtitleFindReplace(); });
     const auto showFind = [this] {
         const VideoConverterStore& s = run_.store;
-        if (find_->text() != s.subtitleFindText())
-            find_->setText(s.subtitleFindText());
-        if (replace_->text() != s.subtitleReplaceText())
-            replace_->setText(s.subtitleReplaceText());
-        replaceAll_->setEnabled(!s.subtitleFindText().isEmpty());
+        if (find_->text() != s.subtitles().subtitleFindText())
+            find_->setText(s.subtitles().subtitleFindText());
+        if (replace_->text() != s.subtitles().subtitleReplaceText())
+            replace_->setText(s.subtitles().subtitleReplaceText());
+        replaceAll_->setEnabled(!s.subtitles().subtitleFindText().isEmpty());
     };
-    connect(&store, &VideoConverterStore::subtitleFindTextChanged, this, showFind);
-    connect(&store, &VideoConverterStore::subtitleReplaceTextChanged, this, showFind);
+    connect(&store.subtitles(), &VideoSubtitleSession::subtitleFindTextChanged, this, showFind);
+    connect(&store.subtitles(), &VideoSubtitleSession::subtitleReplaceTextChanged, this, showFind);
     showFind();
 
     // The cues, each field writing into its cue by id.
     auto* model = new CaptionCueListModel(
         [this](const QUuid& id, const QString& text) {
-            QList<CaptionCue> cues = run_.store.subtitleCues();
+            QList<CaptionCue> cues = run_.store.subtitles().subtitleCues();
             const auto cue = std::ranges::find(cues, id, &CaptionCue::id);
             if (cue == cues.end())
                 return;
             cue->text = text;
-            run_.store.setSubtitleCues(cues);
+            run_.store.subtitles().setSubtitleCues(cues);
         },
         this);
     CaptionCueListOptions options;
@@ -125,7 +127,8 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
     options.theme = theme;
     cues_ = new CaptionCueListView(model, themeManager, options, this);
     model->setParent(cues_);
-    connect(cues_, &CaptionCueListView::removeRequested, this, [this](const QUuid& id) { removeCue(run_.store, id); });
+    connect(cues_, &CaptionCueListView::removeRequested, this,
+            [this](const QUuid& id) { removeCue(run_.store.subtitles(), id); });
     column->addWidget(cues_);
 
     // Saving, in the three formats whatever the batch's format chip says.
@@ -160,12 +163,13 @@ VideoTranscriptCard::VideoTranscriptCard(VideoToolView::RunContext run, const To
 
     addBurnIn(theme, themeManager);
 
-    connect(&store, &VideoConverterStore::subtitleCuesChanged, this, &VideoTranscriptCard::refreshCues);
-    connect(&store, &VideoConverterStore::subtitleStyleChanged, this, &VideoTranscriptCard::refreshStyle);
-    connect(&store, &VideoConverterStore::subtitleStripMetadataChanged, this, &VideoTranscriptCard::refreshStyle);
-    connect(&store, &VideoConverterStore::inspectedMetadataChanged, this, &VideoTranscriptCard::refreshBurnIn);
-    connect(&store, &VideoConverterStore::inspectionErrorChanged, this, &VideoTranscriptCard::refreshBurnIn);
-    connect(&store, &VideoConverterStore::tabRunsChanged, this, &VideoTranscriptCard::refreshBurnIn);
+    connect(&store.subtitles(), &VideoSubtitleSession::subtitleCuesChanged, this, &VideoTranscriptCard::refreshCues);
+    connect(&store.subtitles(), &VideoSubtitleSession::subtitleStyleChanged, this, &VideoTranscriptCard::refreshStyle);
+    connect(&store.subtitles(), &VideoSubtitleSession::subtitleStripMetadataChanged, this,
+            &VideoTranscriptCard::refreshStyle);
+    connect(&store.queue(), &VideoInputQueue::inspectedMetadataChanged, this, &VideoTranscriptCard::refreshBurnIn);
+    connect(&store.queue(), &VideoInputQueue::inspectionErrorChanged, this, &VideoTranscriptCard::refreshBurnIn);
+    connect(&store.runs(), &VideoRunState::tabRunsChanged, this, &VideoTranscriptCard::refreshBurnIn);
     refreshCues();
     refreshStyle();
     refreshBurnIn();
@@ -208,21 +212,21 @@ void VideoTranscriptCard::addBurnIn(const ToolTheme& theme, ThemeManager& themeM
     fontSize_->setSingleStep(1);
     fontSize_->setPageStep(4);
     connect(fontSize_, &QSlider::valueChanged, this, [this](int points) {
-        VideoCaptionStyle style = run_.store.subtitleStyle();
+        VideoCaptionStyle style = run_.store.subtitles().subtitleStyle();
         style.fontSize = points;
-        run_.store.setSubtitleStyle(style);
+        run_.store.subtitles().setSubtitleStyle(style);
     });
     addSliderRow(l10n.localized(QStringLiteral("Caption Background")), background_, backgroundValue_);
     background_->setRange(0, ContinuousRange::steps);
     background_->setPageStep(ContinuousRange::steps / 20);
     connect(background_, &QSlider::valueChanged, this, [this](int position) {
-        VideoCaptionStyle style = run_.store.subtitleStyle();
+        VideoCaptionStyle style = run_.store.subtitles().subtitleStyle();
         style.backgroundOpacity = kBackgroundRange.value(position);
-        run_.store.setSubtitleStyle(style);
+        run_.store.subtitles().setSubtitleStyle(style);
     });
 
-    strip_ = videoStripMetadataRow(l10n, run_.store.subtitleStripMetadata(), theme, themeManager, burnIn_,
-                                   [this](bool on) { run_.store.setSubtitleStripMetadata(on); });
+    strip_ = videoStripMetadataRow(l10n, run_.store.subtitles().subtitleStripMetadata(), theme, themeManager, burnIn_,
+                                   [this](bool on) { run_.store.subtitles().setSubtitleStripMetadata(on); });
     column->addWidget(strip_);
 
     burnInButton_ = new StudioButton(l10n.localized(QStringLiteral("Burn Subtitles into Video (MP4)")),
@@ -236,14 +240,14 @@ void VideoTranscriptCard::addBurnIn(const ToolTheme& theme, ThemeManager& themeM
 
 void VideoTranscriptCard::refreshCues()
 {
-    const QList<CaptionCue>& cues = run_.store.subtitleCues();
+    const QList<CaptionCue>& cues = run_.store.subtitles().subtitleCues();
     header_->setText(countText(run_.l10n, QStringLiteral("Transcript (%n line(s))"), cues.size()));
     cues_->cueModel()->setCues(cues);
 }
 
 void VideoTranscriptCard::refreshStyle()
 {
-    const VideoCaptionStyle& style = run_.store.subtitleStyle();
+    const VideoCaptionStyle& style = run_.store.subtitles().subtitleStyle();
     if (!fontSize_->isSliderDown()) {
         const QSignalBlocker quiet(fontSize_);
         fontSize_->setValue(int(std::lround(style.fontSize)));
@@ -254,15 +258,15 @@ void VideoTranscriptCard::refreshStyle()
         background_->setValue(kBackgroundRange.position(style.backgroundOpacity));
     }
     backgroundValue_->setText(roundedValueText(style.backgroundOpacity, 100, QStringLiteral("%")));
-    if (strip_->isOn() != run_.store.subtitleStripMetadata())
-        strip_->setOn(run_.store.subtitleStripMetadata());
+    if (strip_->isOn() != run_.store.subtitles().subtitleStripMetadata())
+        strip_->setOn(run_.store.subtitles().subtitleStripMetadata());
 }
 
 void VideoTranscriptCard::refreshBurnIn()
 {
     // Only a file known to have a picture can take burned-in captions.
-    const auto& metadata = run_.store.inspectedMetadata();
-    burnIn_->setVisible(metadata && metadata->hasVideo && !run_.store.inspectionError());
+    const auto& metadata = run_.store.queue().inspectedMetadata();
+    burnIn_->setVisible(metadata && metadata->hasVideo && !run_.store.queue().inspectionError());
     // One burn-in at a time: the button waits for the running one.
-    burnInButton_->setEnabled(!run_.store.isTabRunning(VideoSuiteTab::subtitles));
+    burnInButton_->setEnabled(!run_.store.runs().isTabRunning(VideoSuiteTab::subtitles));
 }

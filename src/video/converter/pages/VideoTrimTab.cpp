@@ -78,23 +78,24 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
     play_ = addButton(QStringLiteral("play.fill"));
     connect(play_, &QAbstractButton::clicked, this, [this] {
         VideoConverterStore& store = run_.store;
-        PreviewPlayer* player = store.previewPlayer();
+        PreviewPlayer* player = store.preview().previewPlayer();
         if (!player)
             return;
-        if (store.isPreviewPlaying()) {
+        if (store.preview().isPreviewPlaying()) {
             player->pause();
-            store.setIsPreviewPlaying(false);
+            store.preview().setIsPreviewPlaying(false);
         } else {
             player->play();
-            store.setIsPreviewPlaying(true);
+            store.preview().setIsPreviewPlaying(true);
         }
     });
     setStart_ = addButton(QString());
     setStart_->setText(l10n.localized(QStringLiteral("Set Start Here")));
-    connect(setStart_, &QAbstractButton::clicked, this, [this] { run_.store.setTrimPointFromPlayhead(true); });
+    connect(setStart_, &QAbstractButton::clicked, this,
+            [this] { run_.store.preview().setTrimPointFromPlayhead(true); });
     setEnd_ = addButton(QString());
     setEnd_->setText(l10n.localized(QStringLiteral("Set End Here")));
-    connect(setEnd_, &QAbstractButton::clicked, this, [this] { run_.store.setTrimPointFromPlayhead(false); });
+    connect(setEnd_, &QAbstractButton::clicked, this, [this] { run_.store.preview().setTrimPointFromPlayhead(false); });
     selection_ = new VideoValueLabel(
         theme, studioCustomFont(12, QFont::DemiBold, StudioFontDesign::monospaced, false, scale), playerControls_);
     controls->addWidget(selection_);
@@ -122,25 +123,25 @@ VideoTrimTab::VideoTrimTab(VideoToolView::RunContext run, const ToolTheme& theme
         chip->setAccessibleName(title);
         modes->addWidget(chip);
         modeChips_.append(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, mode] { run_.store.setTrimMode(mode); });
+        connect(chip, &QAbstractButton::clicked, this, [this, mode] { run_.store.settings().setTrimMode(mode); });
     }
     layout->addWidget(modeBox);
 
-    stripRow_ = videoStripMetadataRow(l10n, run_.store.trimStripMetadata(), theme, themeManager, this,
-                                      [this](bool on) { run_.store.setTrimStripMetadata(on); });
+    stripRow_ = videoStripMetadataRow(l10n, run_.store.settings().trimStripMetadata(), theme, themeManager, this,
+                                      [this](bool on) { run_.store.settings().setTrimStripMetadata(on); });
     layout->addWidget(stripRow_);
 
     export_ = videoRunButton(l10n.localized(QStringLiteral("Export Trimmed Clip")), QStringLiteral("scissors"), theme,
                              themeManager, this, [this] { startQuickTrim(run_); });
 
     VideoConverterStore& store = run_.store;
-    for (const auto signal : {&VideoConverterStore::filesChanged, &VideoConverterStore::inspectedMetadataChanged,
-                              &VideoConverterStore::trimStartChanged, &VideoConverterStore::trimEndChanged,
-                              &VideoConverterStore::trimModeChanged, &VideoConverterStore::trimStripMetadataChanged,
-                              &VideoConverterStore::isPreviewPlayingChanged,
-                              &VideoConverterStore::inspectionErrorChanged, &VideoConverterStore::tabRunsChanged})
-        connect(&store, signal, this, &VideoTrimTab::refresh);
-    connect(&store, &VideoConverterStore::previewPlayerChanged, this, &VideoTrimTab::refreshPlayer);
+    const auto refreshTab = [this] { refresh(); };
+    refreshOnQueueAndRuns(store.queue(), store.runs(), this, refreshTab);
+    for (const auto signal : {&VideoOutputSettings::trimStartChanged, &VideoOutputSettings::trimEndChanged,
+                              &VideoOutputSettings::trimModeChanged, &VideoOutputSettings::trimStripMetadataChanged})
+        connect(&store.settings(), signal, this, refreshTab);
+    connect(&store.preview(), &VideoTrimPreview::isPreviewPlayingChanged, this, refreshTab);
+    connect(&store.preview(), &VideoTrimPreview::previewPlayerChanged, this, &VideoTrimTab::refreshPlayer);
     refreshPlayer();
 }
 
@@ -155,23 +156,23 @@ void VideoTrimTab::changeEvent(QEvent* event)
 void VideoTrimTab::moveStart(double seconds)
 {
     VideoConverterStore& store = run_.store;
-    store.setTrimStart(std::min(seconds, std::max(store.trimEnd() - videoShortestClip, 0.0)));
+    store.settings().setTrimStart(std::min(seconds, std::max(store.settings().trimEnd() - videoShortestClip, 0.0)));
     // The player decodes the exact frame; a newer seek replaces a pending one.
-    if (PreviewPlayer* player = store.previewPlayer())
-        player->seek(std::max(store.trimStart(), 0.0));
+    if (PreviewPlayer* player = store.preview().previewPlayer())
+        player->seek(std::max(store.settings().trimStart(), 0.0));
 }
 
 void VideoTrimTab::moveEnd(double seconds)
 {
     VideoConverterStore& store = run_.store;
-    store.setTrimEnd(std::max(seconds, store.trimStart() + videoShortestClip));
-    if (PreviewPlayer* player = store.previewPlayer())
-        player->seek(std::max(store.trimEnd(), 0.0));
+    store.settings().setTrimEnd(std::max(seconds, store.settings().trimStart() + videoShortestClip));
+    if (PreviewPlayer* player = store.preview().previewPlayer())
+        player->seek(std::max(store.settings().trimEnd(), 0.0));
 }
 
 void VideoTrimTab::refreshPlayer()
 {
-    PreviewPlayer* player = run_.store.previewPlayer();
+    PreviewPlayer* player = run_.store.preview().previewPlayer();
     playerView_->setPlayer(player);
     playerView_->setVisible(player != nullptr);
     playerControls_->setVisible(player != nullptr);
@@ -183,25 +184,26 @@ void VideoTrimTab::refresh()
 {
     const VideoConverterStore& store = run_.store;
     const LocalizationCenter& l10n = run_.l10n;
-    const QList<QUrl>& files = store.files();
+    const QList<QUrl>& files = store.queue().files();
     hintRow_->setVisible(files.size() >= 2);
     if (files.size() >= 2)
         hint_->setText(formatText(l10n.localized(QStringLiteral("Quick Trim applies to the first video (%@).")),
                                   {QFileInfo(files.first().toLocalFile()).fileName()}));
 
-    const bool playing = store.isPreviewPlaying();
+    const bool playing = store.preview().isPreviewPlaying();
     play_->setText(l10n.localized(playing ? QStringLiteral("Pause") : QStringLiteral("Play")));
     play_->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
 
-    const VideoClipRange range = clipRange(store.trimStart(), store.trimEnd(), inspectedDuration(store));
+    const VideoClipRange range = clipRange(store.settings().trimStart(), store.settings().trimEnd(),
+                                           inspectedDuration(store.queue()));
     range_->setRange(range.start, range.end, range.duration);
     selection_->setText(formatText(l10n.localized(QStringLiteral("Selected: %@")),
                                    {VideoToolView::durationText(std::max(range.end - range.start, 0.0))}));
 
     for (qsizetype i = 0; i < modeChips_.size(); ++i)
-        modeChips_[i]->setSelected(allVideoTrimModes()[i] == store.trimMode());
-    if (stripRow_->isOn() != store.trimStripMetadata())
-        stripRow_->setOn(store.trimStripMetadata());
-    export_->setEnabled(!files.isEmpty() && !VideoToolView::inspectedFileLacksVideo(store)
-                        && !store.isTabRunning(VideoSuiteTab::trim));
+        modeChips_[i]->setSelected(allVideoTrimModes()[i] == store.settings().trimMode());
+    if (stripRow_->isOn() != store.settings().trimStripMetadata())
+        stripRow_->setOn(store.settings().trimStripMetadata());
+    export_->setEnabled(!files.isEmpty() && !VideoToolView::inspectedFileLacksVideo(store.queue())
+                        && !store.runs().isTabRunning(VideoSuiteTab::trim));
 }
