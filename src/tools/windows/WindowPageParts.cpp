@@ -26,11 +26,13 @@ EasyMovePresetChips::EasyMovePresetChips(WindowManager& manager, ToolTheme theme
     for (EasyMoveModifierPreset preset : presets) {
         auto* chip = new StudioChipButton(WindowPageTexts::presetTitle(preset), std::nullopt, false, theme, true, this);
         chip->setObjectName(QStringLiteral("EasyMovePreset.") + EasyMoveModifierPresets::rawValue(preset));
-        connect(chip, &QAbstractButton::clicked, this, [this, preset] { manager_.setEasyMoveModifierPreset(preset); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, preset] { manager_.preferences().setEasyMoveModifierPreset(preset); });
         flow->addWidget(chip);
         chips_.append(chip);
     }
-    connect(&manager_, &WindowManager::easyMoveModifierPresetChanged, this, &EasyMovePresetChips::refresh);
+    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+            &EasyMovePresetChips::refresh);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
             &EasyMovePresetChips::refresh);
     refresh();
@@ -41,7 +43,7 @@ void EasyMovePresetChips::refresh()
     for (EasyMoveModifierPreset preset : presets) {
         StudioChipButton* chip = chips_[int(preset)];
         chip->setTitle(WindowPageTexts::presetTitle(preset));
-        chip->setSelected(manager_.easyMoveModifierPreset() == preset);
+        chip->setSelected(manager_.preferences().easyMoveModifierPreset() == preset);
     }
 }
 
