@@ -108,7 +108,7 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     modifier->setSpacing(6);
     modifierHeading_ = new QLabel(easyMoveOptions_);
     modifier->addWidget(modifierHeading_);
-    chips_ = new EasyMovePresetChips(manager_, theme_, easyMoveOptions_);
+    chips_ = new EasyMovePresetChips(manager_.preferences(), theme_, easyMoveOptions_);
     modifier->addWidget(chips_);
     options->addLayout(modifier);
     easyMove->contentLayout()->addWidget(easyMoveOptions_);

@@ -1,7 +1,7 @@
 #include "tools/windows/WindowPageParts.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowManagerPreferences.h"
 #include "tools/windows/WindowPageTexts.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioChipButton.h"
@@ -18,8 +18,8 @@ constexpr EasyMoveModifierPreset presets[] = {EasyMoveModifierPreset::controlOpt
 
 } // namespace
 
-EasyMovePresetChips::EasyMovePresetChips(WindowManager& manager, ToolTheme theme, QWidget* parent)
-    : QWidget(parent), manager_(manager)
+EasyMovePresetChips::EasyMovePresetChips(WindowManagerPreferences& preferences, ToolTheme theme, QWidget* parent)
+    : QWidget(parent), preferences_(preferences)
 {
     auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, this);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -27,11 +27,11 @@ EasyMovePresetChips::EasyMovePresetChips(WindowManager& manager, ToolTheme theme
         auto* chip = new StudioChipButton(WindowPageTexts::presetTitle(preset), std::nullopt, false, theme, true, this);
         chip->setObjectName(QStringLiteral("EasyMovePreset.") + EasyMoveModifierPresets::rawValue(preset));
         connect(chip, &QAbstractButton::clicked, this,
-                [this, preset] { manager_.preferences().setEasyMoveModifierPreset(preset); });
+                [this, preset] { preferences_.setEasyMoveModifierPreset(preset); });
         flow->addWidget(chip);
         chips_.append(chip);
     }
-    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+    connect(&preferences_, &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
             &EasyMovePresetChips::refresh);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
             &EasyMovePresetChips::refresh);
@@ -43,7 +43,7 @@ void EasyMovePresetChips::refresh()
     for (EasyMoveModifierPreset preset : presets) {
         StudioChipButton* chip = chips_[int(preset)];
         chip->setTitle(WindowPageTexts::presetTitle(preset));
-        chip->setSelected(manager_.preferences().easyMoveModifierPreset() == preset);
+        chip->setSelected(preferences_.easyMoveModifierPreset() == preset);
     }
 }
 

@@ -82,7 +82,7 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
     block->setSpacing(6);
     hint_ = new LineLimitedLabel(8, easyMoveBlock_);
     block->addWidget(hint_);
-    chips_ = new EasyMovePresetChips(manager_, theme_, easyMoveBlock_);
+    chips_ = new EasyMovePresetChips(manager_.preferences(), theme_, easyMoveBlock_);
     block->addWidget(chips_);
     column->addWidget(easyMoveBlock_);
 
