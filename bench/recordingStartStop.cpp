@@ -179,13 +179,13 @@ QString recordOurs(RecordingSessionStore& store, StartStopKey& key, int seconds,
     QElapsedTimer clock;
     std::optional<double> savedAt;
     std::optional<double> idleAt;
-    const QMetaObject::Connection onStatus =
-        QObject::connect(&store, &RecordingSessionStore::statusMessageChanged, [&] {
-            if (store.statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")) && !savedAt)
+    const QMetaObject::Connection onStatus = QObject::connect(
+        &store.state(), &RecordingSessionState::statusMessageChanged, [&] {
+            if (store.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")) && !savedAt)
                 savedAt = clock.nsecsElapsed() / 1e6;
         });
-    const QMetaObject::Connection onPhase = QObject::connect(&store, &RecordingSessionStore::phaseChanged, [&] {
-        if (store.phase() == Phase::idle && !idleAt)
+    const QMetaObject::Connection onPhase = QObject::connect(&store.state(), &RecordingSessionState::phaseChanged, [&] {
+        if (store.state().phase() == Phase::idle && !idleAt)
             idleAt = clock.nsecsElapsed() / 1e6;
     });
     const auto disconnect = [&] {
@@ -203,12 +203,13 @@ QString recordOurs(RecordingSessionStore& store, StartStopKey& key, int seconds,
         }, 20000)) {
         disconnect();
         return path.isEmpty() ? QStringLiteral("the start key started no recording (status: %1)")
-                                    .arg(store.statusMessage().value_or(QString()))
+                                    .arg(store.state().statusMessage().value_or(QString()))
                               : QStringLiteral("no frame reached %1").arg(path);
     }
     span.start.push_back(clock.nsecsElapsed() / 1e6);
-    serveUntil([&] { return store.phase() == Phase::recording && clock.elapsed() >= seconds * 1000; }, seconds * 1000 + 20000);
-    if (store.phase() != Phase::recording) {
+    serveUntil([&] { return store.state().phase() == Phase::recording && clock.elapsed() >= seconds * 1000; },
+               seconds * 1000 + 20000);
+    if (store.state().phase() != Phase::recording) {
         disconnect();
         return QStringLiteral("the recording did not run");
     }
@@ -219,7 +220,8 @@ QString recordOurs(RecordingSessionStore& store, StartStopKey& key, int seconds,
     const bool saved = serveUntil([&] { return savedAt.has_value(); }, 30000);
     disconnect();
     if (!saved || !idleAt)
-        return QStringLiteral("the stop key saved nothing (status: %1)").arg(store.statusMessage().value_or(QString()));
+        return QStringLiteral("the stop key saved nothing (status: %1)")
+            .arg(store.state().statusMessage().value_or(QString()));
     span.stop.push_back(*savedAt);
     span.complete.push_back(*idleAt);
     if (movieFrameCount(path) <= 0)

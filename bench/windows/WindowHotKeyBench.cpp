@@ -82,8 +82,8 @@ int run(const QStringList& arguments)
     SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));
     WindowManager manager(settings, GlobalHotKeyRegistry::shared(), Workspace::shared());
     manager.start();
-    if (manager.conflictedActions().contains(WindowAction::leftHalf) ||
-        manager.conflictedActions().contains(WindowAction::rightHalf)) {
+    if (manager.hotKeys().conflictedActions().contains(WindowAction::leftHalf)
+        || manager.hotKeys().conflictedActions().contains(WindowAction::rightHalf)) {
         err << "Super+Alt+Left or +Right is held by another client\n";
         return 1;
     }

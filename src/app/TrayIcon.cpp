@@ -58,12 +58,12 @@ void TrayIcon::followStatus(RecordingSessionStore& recording, KeepAwakeControlle
     static_assert(int(RecordingSessionStore::Phase::stopping) == int(RecordingPhase::stopping)
                   && int(RecordingSessionStore::Phase::countingDown) == int(RecordingPhase::countingDown));
     const auto sync = [this, &recording, &keepAwake] {
-        setStatusForm(menuBarStatusForm(RecordingPhase(int(recording.phase())), recording.isPaused(),
-                                        recording.elapsedSeconds(), keepAwake.isActive()));
+        setStatusForm(menuBarStatusForm(RecordingPhase(int(recording.state().phase())), recording.state().isPaused(),
+                                        recording.state().elapsedSeconds(), keepAwake.isActive()));
     };
-    for (auto signal : {&RecordingSessionStore::phaseChanged, &RecordingSessionStore::pausedChanged,
-                        &RecordingSessionStore::elapsedSecondsChanged})
-        connect(&recording, signal, this, sync);
+    for (auto signal : {&RecordingSessionState::phaseChanged, &RecordingSessionState::isPausedChanged,
+                        &RecordingSessionState::elapsedSecondsChanged})
+        connect(&recording.state(), signal, this, sync);
     connect(&keepAwake, &KeepAwakeController::stateChanged, this, sync);
     sync();
 }

@@ -1,25 +1,38 @@
 #pragma once
 
+#include "framework/AssignChanged.h"
+
 #include <QObject>
 
-// One published field of a store in one line: the Q_PROPERTY, its getter, a
-// setter that announces a change (and only a change) and the change signal,
-// over a member name##_ made from the trailing arguments. moc expands it, so the
-// signal connects by pointer as a hand-written one does. It leaves the class in
-// its private section.
-#define BRIMORA_STORED_PROPERTY(Type, name, Name, ...)                                                                 \
-    Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                                               \
-                                                                                                                       \
+// One declaration per observed field of a store: the Q_PROPERTY, its getter,
+// a setter that emits only on a change, the change signal and the member
+// (`name_`, initialised from the trailing arguments). Leaves the class in its
+// private section.
+#define BRIMORA_STORED_PROPERTY(Type, name, setter, ...)                                                               \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
     const Type& name() const { return name##_; }                                                                       \
-    void set##Name(const Type& value)                                                                                  \
+    void setter(const Type& value)                                                                                     \
     {                                                                                                                  \
-        if (name##_ == value)                                                                                          \
-            return;                                                                                                    \
-        name##_ = value;                                                                                               \
-        Q_EMIT name##Changed();                                                                                        \
+        if (assignChanged(name##_, value))                                                                             \
+            Q_EMIT name##Changed();                                                                                    \
     }                                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                                     \
                                                                                                                        \
 private:                                                                                                               \
+    Type name##_{__VA_ARGS__};
+
+// The same for a field only its class changes: the setter is private.
+#define BRIMORA_PUBLISHED_PROPERTY(Type, name, setter, ...)                                                            \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
+public:                                                                                                                \
+    const Type& name() const { return name##_; }                                                                       \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:                                                                                                               \
+    void setter(const Type& value)                                                                                     \
+    {                                                                                                                  \
+        if (assignChanged(name##_, value))                                                                             \
+            Q_EMIT name##Changed();                                                                                    \
+    }                                                                                                                  \
     Type name##_{__VA_ARGS__};

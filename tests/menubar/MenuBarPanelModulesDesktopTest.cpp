@@ -320,7 +320,7 @@ protected:
     {
         if (store) {
             store->stopRecording();
-            waitUntil([&] { return store->phase() == Phase::idle && !store->isStartUnderWay(); }, 20000);
+            waitUntil([&] { return store->state().phase() == Phase::idle && !store->isStartUnderWay(); }, 20000);
         }
         ScriptedPermissionProbe::uninstall();
     }
@@ -360,7 +360,7 @@ TEST_F(MenuBarRecordingModulesOnDesktop, RecordScreenWithoutScreenAccessShowsThe
     ASSERT_TRUE(waitUntil([&] { return navigation.nav.selection() == SidebarSelection::tool(RecordingSessionStore::recordScreenToolID); }));
     EXPECT_TRUE(navigation.nav.isMainWindowVisible() || navigation.nav.pendingOpenMainWindow());
     EXPECT_TRUE(waitUntil([&] { return !panel.popover()->isVisible(); })) << "the panel closes for the Studio";
-    EXPECT_TRUE(holdsFor(500, [&] { return s.phase() == Phase::idle && !s.isStartUnderWay(); }))
+    EXPECT_TRUE(holdsFor(500, [&] { return s.state().phase() == Phase::idle && !s.isStartUnderWay(); }))
         << "no recording starts";
 }
 
@@ -382,29 +382,30 @@ TEST_F(MenuBarRecordingModulesOnDesktop, BannerFollowsARealRecordingThroughPause
     // The record tile closes the panel and starts the count.
     ASSERT_TRUE(panel.open());
     PanelOnTray::click(panel.body()->quickActions()->recordTile());
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::countingDown; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::countingDown; }));
     ASSERT_TRUE(panel.open());
     EXPECT_EQ(title(), QStringLiteral("Starting…"));
     EXPECT_FALSE(banner()->pauseButton()->isVisible());
     EXPECT_FALSE(banner()->stopButton()->isVisible());
 
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }, 30000));
-    ASSERT_TRUE(waitUntil([&] { return s.elapsedSeconds() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return s.state().elapsedSeconds() >= 1; }));
     ASSERT_TRUE(panel.open());
     EXPECT_TRUE(waitUntil([&] { return title() == QStringLiteral("Recording Screen"); }));
-    EXPECT_EQ(banner()->elapsed()->text(), QStringLiteral("00:%1").arg(s.elapsedSeconds(), 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(banner()->elapsed()->text(),
+              QStringLiteral("00:%1").arg(s.state().elapsedSeconds(), 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(panel.tray().icon().toolTip().startsWith(QStringLiteral("Brimora Recording")))
         << panel.tray().icon().toolTip().toStdString();
     EXPECT_EQ(panel.body()->quickActions()->recordTile()->title(), QStringLiteral("Stop Recording"));
 
     PanelOnTray::click(banner()->pauseButton());
-    ASSERT_TRUE(waitUntil([&] { return s.isPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().isPaused(); }));
     ASSERT_TRUE(panel.open());
     EXPECT_EQ(title(), QStringLiteral("Recording Paused"));
     EXPECT_EQ(banner()->pauseButton()->text(), QStringLiteral("Resume"));
 
     PanelOnTray::click(banner()->stopButton());
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::idle && !s.isStartUnderWay(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::idle && !s.isStartUnderWay(); }, 30000));
     ASSERT_TRUE(panel.open());
     EXPECT_TRUE(waitUntil([&] { return !banner()->isVisible(); }));
     EXPECT_EQ(panel.tray().icon().toolTip(), QStringLiteral("Brimora"));

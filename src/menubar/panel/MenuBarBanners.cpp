@@ -143,22 +143,22 @@ MenuBarRecordingBannerModule::MenuBarRecordingBannerModule(const MenuBarFontSet&
     row->addWidget(pause_, 0, Qt::AlignVCenter);
     row->addWidget(stop_, 0, Qt::AlignVCenter);
 
-    for (auto signal : {&RecordingSessionStore::phaseChanged, &RecordingSessionStore::pausedChanged,
-                        &RecordingSessionStore::elapsedSecondsChanged})
-        connect(&recording_, signal, this, &MenuBarRecordingBannerModule::sync);
+    for (auto signal : {&RecordingSessionState::phaseChanged, &RecordingSessionState::isPausedChanged,
+                        &RecordingSessionState::elapsedSecondsChanged})
+        connect(&recording_.state(), signal, this, &MenuBarRecordingBannerModule::sync);
     sync();
 }
 
 void MenuBarRecordingBannerModule::sync()
 {
     using Phase = RecordingSessionStore::Phase;
-    const Phase phase = recording_.phase();
+    const Phase phase = recording_.state().phase();
     const bool shown = phase == Phase::countingDown || phase == Phase::recording || phase == Phase::stopping;
     setVisible(shown);
     if (!shown)
         return;
     const bool countingDown = phase == Phase::countingDown;
-    const bool paused = recording_.isPaused();
+    const bool paused = recording_.state().isPaused();
     const ColorScheme scheme = theme_.preferredColorScheme();
     const QColor tint = countingDown || paused ? StatusColors::orange(scheme) : StatusColors::red(scheme);
     setTint(tint, 0.11, 0.32);
@@ -166,7 +166,7 @@ void MenuBarRecordingBannerModule::sync()
     title_->setText(countingDown ? l10n_.localized(BRIMORA_TEXT("Starting…"))
                     : paused     ? l10n_.localized(BRIMORA_TEXT("Recording Paused"))
                                  : l10n_.localized(BRIMORA_TEXT("Recording Screen")));
-    elapsed_->setText(formatElapsedTime(recording_.elapsedSeconds()));
+    elapsed_->setText(formatElapsedTime(recording_.state().elapsedSeconds()));
     setLabelColor(elapsed_, tint);
     pause_->setText(paused ? l10n_.localized(BRIMORA_TEXT("Resume")) : l10n_.localized(BRIMORA_TEXT("Pause")));
     pause_->setSymbol(paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"));

@@ -181,14 +181,15 @@ MenuBarQuickActionsModule::MenuBarQuickActionsModule(MenuBarModuleServices servi
         tiles_.append(button);
     }
     if (RecordingSessionStore* recording = services_.recording) {
-        connect(recording, &RecordingSessionStore::phaseChanged, this, &MenuBarQuickActionsModule::syncRecordTile);
+        connect(&recording->state(), &RecordingSessionState::phaseChanged, this,
+                &MenuBarQuickActionsModule::syncRecordTile);
         syncRecordTile();
     }
 }
 
 void MenuBarQuickActionsModule::syncRecordTile()
 {
-    const bool active = services_.recording->isRecordingActive();
+    const bool active = services_.recording->state().isRecordingActive();
     StudioActionTile* tile = recordTile();
     tile->setTitle(active ? l10n_.localized(BRIMORA_TEXT("Stop Recording"))
                           : l10n_.localized(BRIMORA_TEXT("Record Screen")));
@@ -202,11 +203,11 @@ void MenuBarQuickActionsModule::record()
     if (!recording)
         return;
     using Phase = RecordingSessionStore::Phase;
-    if (recording->phase() == Phase::recording) {
+    if (recording->state().phase() == Phase::recording) {
         recording->stopIfRecording();
         return;
     }
-    if (recording->phase() != Phase::idle || recording->isHUDRecording()) {
+    if (recording->state().phase() != Phase::idle || recording->state().isHUDRecording()) {
         recordWithAccess(false);
         return;
     }
@@ -221,7 +222,8 @@ void MenuBarQuickActionsModule::recordWithAccess(bool screenReadable)
 {
     RecordingSessionStore* recording = services_.recording;
     // Read again: the phase may have moved while the probe ran.
-    if (screenReadable && recording->phase() == RecordingSessionStore::Phase::idle && !recording->isHUDRecording()) {
+    if (screenReadable && recording->state().phase() == RecordingSessionStore::Phase::idle
+        && !recording->state().isHUDRecording()) {
         calls_.dismissPopoverAndRun([recording] { recording->startIfIdle(); });
         return;
     }

@@ -90,10 +90,10 @@ RecordScreenView::RecordScreenView(StudioPageContext context, RecordingSessionSt
     column->addWidget(library_);
     column->addStretch(1);
 
-    for (auto signal : {&RecordingSessionStore::phaseChanged, &RecordingSessionStore::pausedChanged,
-                        &RecordingSessionStore::hudRecordingChanged, &RecordingSessionStore::elapsedSecondsChanged,
-                        &RecordingSessionStore::statusMessageChanged})
-        connect(&store_, signal, this, &RecordScreenView::refreshControls);
+    for (auto signal : {&RecordingSessionState::phaseChanged, &RecordingSessionState::isPausedChanged,
+                        &RecordingSessionState::isHUDRecordingChanged, &RecordingSessionState::elapsedSecondsChanged,
+                        &RecordingSessionState::statusMessageChanged})
+        connect(&store_.state(), signal, this, &RecordScreenView::refreshControls);
     // The page's texts, which need not be the shared ones (a page shown in another language).
     applyTexts();
     connect(&context_.l10n, &LocalizationCenter::effectiveLanguageChanged, this, &RecordScreenView::applyTexts);
@@ -117,7 +117,7 @@ void RecordScreenView::buildControls(QWidget* parent)
     nativeHUD_ = secondary(parent, context_.theme);
     // The Compatibility Recorder has no controls of its own: while it runs, this control stops it.
     connect(nativeHUD_, &QAbstractButton::clicked, this, [this] {
-        if (store_.isHUDRecording())
+        if (store_.state().isHUDRecording())
             store_.stopNativeHUDRecording();
         else
             store_.startNativeHUDRecording();
@@ -134,23 +134,24 @@ void RecordScreenView::buildControls(QWidget* parent)
 void RecordScreenView::refreshControls()
 {
     const LocalizationCenter& l10n = context_.l10n;
-    const Phase phase = store_.phase();
-    const bool active = store_.isRecordingActive();
+    const Phase phase = store_.state().phase();
+    const bool active = store_.state().isRecordingActive();
     const bool idle = phase == Phase::idle;
     pause_->setVisible(active);
     stop_->setVisible(active);
     start_->setVisible(!active);
     pause_->setEnabled(phase == Phase::recording);
     stop_->setEnabled(phase == Phase::recording);
-    start_->setEnabled(idle && !store_.isHUDRecording());
-    pause_->setText(l10n.localized(store_.isPaused() ? QStringLiteral("Resume") : QStringLiteral("Pause")));
-    stop_->setText(formatText(l10n.localized(QStringLiteral("%@ (%ds)")),
-                              {l10n.localized(QStringLiteral("Stop Recording")), qint64(store_.elapsedSeconds())}));
-    nativeHUD_->setText(l10n.localized(store_.isHUDRecording() ? QStringLiteral("Stop Compatibility Recorder")
-                                                               : QStringLiteral("Compatibility Recorder")));
-    nativeHUD_->setEnabled(store_.isHUDRecording() || idle);
-    status_->setVisible(store_.statusMessage().has_value());
-    status_->setText(store_.statusMessage().value_or(QString()));
+    start_->setEnabled(idle && !store_.state().isHUDRecording());
+    pause_->setText(l10n.localized(store_.state().isPaused() ? QStringLiteral("Resume") : QStringLiteral("Pause")));
+    stop_->setText(
+        formatText(l10n.localized(QStringLiteral("%@ (%ds)")),
+                   {l10n.localized(QStringLiteral("Stop Recording")), qint64(store_.state().elapsedSeconds())}));
+    nativeHUD_->setText(l10n.localized(store_.state().isHUDRecording() ? QStringLiteral("Stop Compatibility Recorder")
+                                                                       : QStringLiteral("Compatibility Recorder")));
+    nativeHUD_->setEnabled(store_.state().isHUDRecording() || idle);
+    status_->setVisible(store_.state().statusMessage().has_value());
+    status_->setText(store_.state().statusMessage().value_or(QString()));
 }
 
 void RecordScreenView::applyTexts()

@@ -10,12 +10,13 @@
 
 void RecordingSessionStore::startNativeHUDRecording()
 {
-    if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
+    if (state_.phase() != Phase::idle || state_.isHUDRecording() || startUnderWay_)
         return;
     library_.releasePlayer();
     const QUrl output = newRecordingURL(now());
-    setHUDRecording(true);
-    setStatusMessage(BRIMORA_TEXT("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
+    state_.setHUDRecording(true);
+    state_.setStatusMessage(
+        BRIMORA_TEXT("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
     hudRecorder_ = std::make_unique<FfmpegRecorderProcess>(services_.ffmpegProgram, services_.xDisplay,
                                                            output.toLocalFile());
     connect(hudRecorder_.get(), &FfmpegRecorderProcess::failedToStart, this,
@@ -38,21 +39,22 @@ void RecordingSessionStore::reportNativeHUDFailure(const QString& description)
     // The process object is still inside its own signal: it goes later.
     if (hudRecorder_)
         hudRecorder_.release()->deleteLater();
-    setHUDRecording(false);
-    setStatusText(formatText(localized(QStringLiteral("Could not start the Compatibility Recorder: %@")), {description}));
+    state_.setHUDRecording(false);
+    state_.setShownStatusMessage(
+        formatText(localized(QStringLiteral("Could not start the Compatibility Recorder: %@")), {description}));
 }
 
 void RecordingSessionStore::finishNativeHUDRecording(int exitCode, bool exitedNormally, const QUrl& outputURL)
 {
     if (hudRecorder_)
         hudRecorder_.release()->deleteLater();
-    setHUDRecording(false);
+    state_.setHUDRecording(false);
     // Anything but a clean exit with a file is a cancelled recording; a file it left stays.
     if (exitCode != 0 || !exitedNormally || !QFileInfo::exists(outputURL.toLocalFile())) {
-        setStatusMessage(BRIMORA_TEXT("Compatibility Recorder recording cancelled."));
+        state_.setStatusMessage(BRIMORA_TEXT("Compatibility Recorder recording cancelled."));
         return;
     }
-    setStatusText(formatText(localized(QStringLiteral("Saved recording: %@")),
-                             {QFileInfo(outputURL.toLocalFile()).fileName()}));
+    state_.setShownStatusMessage(
+        formatText(localized(QStringLiteral("Saved recording: %@")), {QFileInfo(outputURL.toLocalFile()).fileName()}));
     presentSavedMovie(outputURL);
 }

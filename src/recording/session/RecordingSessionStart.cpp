@@ -62,14 +62,14 @@ QFuture<void> RecordingSessionStore::startRecording()
     switch (setup_.sourceKind()) {
     case SourceKind::area:
         if (!setup_.selectedArea()) {
-            setPhase(Phase::selectingArea);
+            state_.setPhase(Phase::selectingArea);
             thenWhileAlive(selectArea(QString()), this, [this, run](const std::optional<AreaSelectionResult>& area) {
                 if (!isCurrent(*run))
                     return abandonStart(run);
                 setup_.setSelectedArea(area);
                 if (!area) {
-                    setStatusMessage(BRIMORA_TEXT("Area selection cancelled."));
-                    setPhase(Phase::idle);
+                    state_.setStatusMessage(BRIMORA_TEXT("Area selection cancelled."));
+                    state_.setPhase(Phase::idle);
                     return endStart(run);
                 }
                 run->source = ScreenRecorder::Source::areaOf(*area);
@@ -81,8 +81,8 @@ QFuture<void> RecordingSessionStore::startRecording()
         break;
     case SourceKind::window:
         if (setup_.selectedWindowID() == 0) {
-            setStatusMessage(BRIMORA_TEXT("Select a window to record first."));
-            setPhase(Phase::idle);
+            state_.setStatusMessage(BRIMORA_TEXT("Select a window to record first."));
+            state_.setPhase(Phase::idle);
             endStart(run);
             return finished;
         }
@@ -144,7 +144,7 @@ void RecordingSessionStore::showCameraBubble(const std::shared_ptr<StartRun>& ru
 void RecordingSessionStore::reportCameraSkipped(const RecorderError& error)
 {
     const QString description = localized(error.description);
-    setStatusText(formatText(localized(QStringLiteral("Camera bubble skipped: %@")), {description}));
+    state_.setShownStatusMessage(formatText(localized(QStringLiteral("Camera bubble skipped: %@")), {description}));
     StudioToastOptions toast;
     toast.duration = cameraToastSeconds;
     toasts().show(localized(QStringLiteral("Camera bubble skipped")), description, QStringLiteral("video.slash"),
@@ -156,15 +156,15 @@ void RecordingSessionStore::runCountdown(const std::shared_ptr<StartRun>& run)
     const int seconds = setup_.options().countdownSeconds;
     if (seconds < 1)
         return prepareCapture(run);
-    setPhase(Phase::countingDown);
-    setStatusText(formatText(localized(QStringLiteral("Starting in %ds…")), {qint64(seconds)}));
+    state_.setPhase(Phase::countingDown);
+    state_.setShownStatusMessage(formatText(localized(QStringLiteral("Starting in %ds…")), {qint64(seconds)}));
     thenWhileAlive(CountdownOverlay::run(seconds), this, [this, run](bool ranOut) {
         if (!isCurrent(*run))
             return abandonStart(run);
         if (!ranOut) {
             cameraController_->cancel();
-            setStatusMessage(BRIMORA_TEXT("Recording cancelled during countdown."));
-            setPhase(Phase::idle);
+            state_.setStatusMessage(BRIMORA_TEXT("Recording cancelled during countdown."));
+            state_.setPhase(Phase::idle);
             return endStart(run);
         }
         prepareCapture(run);
@@ -177,7 +177,7 @@ void RecordingSessionStore::prepareCapture(const std::shared_ptr<StartRun>& run)
         desktopHider().beginTemporaryHide();
         didPushDesktopHideForRecording_ = true;
     }
-    setPhase(Phase::starting);
+    state_.setPhase(Phase::starting);
     run->outputURL = newRecordingURL(now());
     pauseClock_ = std::make_shared<PauseClock>();
     currentRecordingURL_ = run->outputURL;
@@ -278,15 +278,16 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
         const RecorderError error = started.error();
         thenWhileAlive(stopRecording(error), this, [this, run, error] {
             // The description is shown as the recorder gave it.
-            setStatusText(formatText(localized(QStringLiteral("Screen capture error: %@. Try the Compatibility Recorder!")),
-                                     {error.description}));
+            state_.setShownStatusMessage(
+                formatText(localized(QStringLiteral("Screen capture error: %@. Try the Compatibility Recorder!")),
+                           {error.description}));
             endStart(run);
         });
         return;
     }
-    setPhase(Phase::recording);
-    setPaused(false);
-    setElapsedSeconds(0);
+    state_.setPhase(Phase::recording);
+    state_.setPaused(false);
+    state_.setElapsedSeconds(0);
     QString status = formatText(localized(QStringLiteral("Recording to %@…")), {QFileInfo(run->outputURL.toLocalFile()).fileName()});
     systemAudioProblem_ = recorder_ ? recorder_->systemAudioProblem() : std::nullopt;
     if (systemAudioProblem_) {
@@ -298,7 +299,7 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
         toasts().show(problem, std::nullopt, QStringLiteral("speaker.slash.fill"),
                       ToolTheme::forToolID(recordScreenToolID), toast);
     }
-    setStatusText(status);
+    state_.setShownStatusMessage(status);
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(1000);
     connect(timer_.get(), &QTimer::timeout, this, &RecordingSessionStore::tick);
@@ -351,15 +352,9 @@ void RecordingSessionStore::startPointerRecorder(const QRect& captureRect, const
 
 void RecordingSessionStore::tick()
 {
-    if (phase_ != Phase::recording || isPaused_)
+    if (state_.phase() != Phase::recording || state_.isPaused())
         return;
-    setElapsedSeconds(elapsedSeconds_ + 1);
+    state_.setElapsedSeconds(state_.elapsedSeconds() + 1);
 }
 
 bool RecordingSessionStore::isTimerRunning() const { return timer_ && timer_->isActive(); }
-
-void RecordingSessionStore::setStatusText(const QString& shownText)
-{
-    statusMessage_ = shownText;
-    Q_EMIT statusMessageChanged();
-}

@@ -50,14 +50,14 @@ struct RecordingSessionStore::StopRun {
 
 QFuture<void> RecordingSessionStore::stopRecording(const std::optional<RecorderError>& earlyStopReason)
 {
-    if (phase_ == Phase::idle || phase_ == Phase::stopping)
+    if (state_.phase() == Phase::idle || state_.phase() == Phase::stopping)
         return QtFuture::makeReadyFuture();
     auto run = std::make_shared<StopRun>();
     run->done.start();
     QFuture<void> finished = run->done.future();
     run->failure = earlyStopReason;
 
-    setPhase(Phase::stopping);
+    state_.setPhase(Phase::stopping);
     ++stopGeneration_;
     timer_.reset();
     hudController_->hide();
@@ -106,8 +106,8 @@ void RecordingSessionStore::settleStop(const std::shared_ptr<StopRun>& run)
     currentRecordingURL_.reset();
     recorder_.reset();
     pauseClock_.reset();
-    setPhase(Phase::idle);
-    setPaused(false);
+    state_.setPhase(Phase::idle);
+    state_.setPaused(false);
 
     if (run->failure)
         return keepOrDiscardPartial(run);
@@ -132,7 +132,7 @@ void RecordingSessionStore::keepOrDiscardPartial(const std::shared_ptr<StopRun>&
             QFile::remove(*path);
         if (run->cameraMovie)
             QFile::remove(*run->cameraMovie);
-        setStatusText(localized(run->failure->description));
+        state_.setShownStatusMessage(localized(run->failure->description));
         run->done.finish();
     });
 }
@@ -161,8 +161,9 @@ void RecordingSessionStore::finishRecording(const std::shared_ptr<StopRun>& run,
     // The job, the library and the editor find the sidecar on disk.
     thenWhileAlive(sidecarOf(*run).saveInBackground(movie.toLocalFile()), this, [this, run, partial, movie] {
         if (partial) {
-            setStatusText(formatText(localized(QStringLiteral("Recording stopped early (%@). Saved partial video: %@")),
-                                     {localized(run->failure->description), fileNameOf(movie)}));
+            state_.setShownStatusMessage(
+                formatText(localized(QStringLiteral("Recording stopped early (%@). Saved partial video: %@")),
+                           {localized(run->failure->description), fileNameOf(movie)}));
         } else {
             QString status =
                 formatText(countText(LocalizationCenter::shared(), BRIMORA_TEXT("Saved %@ (%n click(s) tracked)."),
@@ -170,7 +171,7 @@ void RecordingSessionStore::finishRecording(const std::shared_ptr<StopRun>& run,
                            {fileNameOf(movie)});
             if (systemAudioProblem_)
                 status += QLatin1Char(' ') + systemAudioNote();
-            setStatusText(status);
+            state_.setShownStatusMessage(status);
         }
         presentSavedMovie(movie);
         run->done.finish();

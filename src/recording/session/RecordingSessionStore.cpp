@@ -13,7 +13,6 @@
 #include "recording/overlay/RecordingAreaBorderController.h"
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/picker/WindowPickerOverlay.h"
-#include "framework/AssignChanged.h"
 #include "recording/session/RecordingShortcutController.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/futures/WaitingWork.h"
@@ -86,6 +85,11 @@ RecordingSessionStore::RecordingSessionStore(Services services, QObject* parent)
                 [this](const QUrl& url) { services_.openWithDefaultApplication(url); },
                 [this](const QUrl& url) { services_.showInFiles(url); }})
 {
+    connect(&state_, &RecordingSessionState::isPausedChanged, this,
+            [this] { hudController_->setPaused(state_.isPaused()); });
+    connect(&state_, &RecordingSessionState::elapsedSecondsChanged, this,
+            [this] { hudController_->setElapsedSeconds(state_.elapsedSeconds()); });
+
     const Desktop fallback = defaultDesktop();
     Desktop& desktop = services_.desktop;
     if (!desktop.accessibilityTrusted)
@@ -194,43 +198,11 @@ QDateTime RecordingSessionStore::now() const { return services_.clock(); }
 
 // ---- Fields ----
 
-void RecordingSessionStore::setPhase(Phase phase)
-{
-    if (assignChanged(phase_, phase))
-        Q_EMIT phaseChanged();
-}
-
-void RecordingSessionStore::setPaused(bool paused)
-{
-    hudController_->setPaused(paused);
-    if (assignChanged(isPaused_, paused))
-        Q_EMIT pausedChanged();
-}
-
-void RecordingSessionStore::setHUDRecording(bool recording)
-{
-    if (assignChanged(isHUDRecording_, recording))
-        Q_EMIT hudRecordingChanged();
-}
-
-void RecordingSessionStore::setElapsedSeconds(int seconds)
-{
-    hudController_->setElapsedSeconds(seconds);
-    if (assignChanged(elapsedSeconds_, seconds))
-        Q_EMIT elapsedSecondsChanged();
-}
-
-void RecordingSessionStore::setStatusMessage(const std::optional<QString>& message)
-{
-    statusMessage_ = message ? std::optional(localized(*message)) : std::nullopt;
-    Q_EMIT statusMessageChanged();
-}
-
 // ---- Start, stop, pause ----
 
 void RecordingSessionStore::startIfIdle()
 {
-    if (phase_ != Phase::idle || isHUDRecording_ || startUnderWay_)
+    if (state_.phase() != Phase::idle || state_.isHUDRecording() || startUnderWay_)
         return;
     library_.releasePlayer();
     // A second start is refused from here on, also while a camera bubble
@@ -251,7 +223,7 @@ void RecordingSessionStore::startIfIdle()
 
 void RecordingSessionStore::stopIfRecording()
 {
-    if (phase_ != Phase::recording)
+    if (state_.phase() != Phase::recording)
         return;
     QMetaObject::invokeMethod(
         this,
@@ -266,30 +238,30 @@ void RecordingSessionStore::stopIfRecording()
 
 void RecordingSessionStore::togglePause()
 {
-    if (phase_ != Phase::recording || !pauseClock_)
+    if (state_.phase() != Phase::recording || !pauseClock_)
         return;
-    if (isPaused_) {
+    if (state_.isPaused()) {
         pauseClock_->resume();
-        setPaused(false);
-        setStatusMessage(QStringLiteral("Recording resumed."));
+        state_.setPaused(false);
+        state_.setStatusMessage(QStringLiteral("Recording resumed."));
     } else {
         pauseClock_->pause();
-        setPaused(true);
-        setStatusMessage(QStringLiteral("Recording paused."));
+        state_.setPaused(true);
+        state_.setStatusMessage(QStringLiteral("Recording paused."));
     }
 }
 
 void RecordingSessionStore::handleStartStopShortcut()
 {
-    if (phase_ == Phase::recording)
+    if (state_.phase() == Phase::recording)
         stopIfRecording();
-    else if (phase_ == Phase::idle && !isHUDRecording_)
+    else if (state_.phase() == Phase::idle && !state_.isHUDRecording())
         startIfIdle();
 }
 
 void RecordingSessionStore::handlePauseResumeShortcut()
 {
-    if (phase_ == Phase::recording)
+    if (state_.phase() == Phase::recording)
         togglePause();
 }
 
@@ -343,19 +315,18 @@ void RecordingSessionStore::applyWindowSizePreset(WindowResizePreset preset)
         const auto window = std::find_if(windows.cbegin(), windows.cend(),
                                          [this](const WindowInfo& w) { return w.id == setup_.selectedWindowID(); });
         if (window == windows.cend()) {
-            setStatusMessage(QStringLiteral("Select a window to resize first."));
+            state_.setStatusMessage(QStringLiteral("Select a window to resize first."));
             return;
         }
         const WindowInfo target = *window;
         const std::optional<QRectF> frame = services_.desktop.resizeWindow(preset, target);
         if (!frame) {
-            setStatusMessage(QStringLiteral("Could not resize the selected window."));
+            state_.setStatusMessage(QStringLiteral("Could not resize the selected window."));
             return;
         }
-        statusMessage_ = formatText(localized(QStringLiteral("Resized %@ to %dx%d.")),
-                                    {target.appName, qint64(std::lround(frame->width())),
-                                     qint64(std::lround(frame->height()))});
-        Q_EMIT statusMessageChanged();
+        state_.setShownStatusMessage(
+            formatText(localized(QStringLiteral("Resized %@ to %dx%d.")),
+                       {target.appName, qint64(std::lround(frame->width())), qint64(std::lround(frame->height()))}));
         setup_.refreshCaptureDevices();
     });
 }
@@ -375,7 +346,7 @@ void RecordingSessionStore::purgeMemory(const PurgeLevel& level)
 {
     if (!level.isAggressive() && level.activeToolID() == recordScreenToolID)
         return;
-    if (phase_ == Phase::idle)
+    if (state_.phase() == Phase::idle)
         library_.releasePlayer();
 }
 

@@ -6,6 +6,7 @@
 #include "capture/AreaSelectionResult.h"
 #include "recording/engine/RecordingLibrary.h"
 #include "recording/session/RecordingLibraryStore.h"
+#include "recording/session/RecordingSessionState.h"
 #include "recording/session/RecordingSetup.h"
 #include "services/futures/ThenIfNewest.h"
 #include "services/hotkeys/KeyCombo.h"
@@ -40,14 +41,14 @@ class StudioToastController;
 class QTimer;
 class VideoStudioWindowController;
 
-// The one shared state of screen recording: the phase of the running
-// recording, its pause state and elapsed time, and the last status text. What
-// the next recording captures, and the recordings library with its preview
-// player, are pieces of their own it owns. GUI thread.
+// The one shared owner of screen recording: it runs the start and stop
+// sequences and the fallback recorder. What the views observe of the running
+// recording, what the next recording captures, and the recordings library with
+// its preview player, are pieces of their own it owns. GUI thread.
 class RecordingSessionStore : public QObject {
     Q_OBJECT
 public:
-    enum class Phase { idle, selectingArea, countingDown, starting, recording, stopping };
+    using Phase = RecordingSessionState::Phase;
 
     static inline const QString recordScreenToolID = QStringLiteral("video.record-screen");
     static inline const QString purgeHandlerName = QStringLiteral("recordingSessionStore");
@@ -106,24 +107,15 @@ public:
     const RecordingSetup& setup() const { return setup_; }
 
     // ---- The running recording ----
-    Phase phase() const { return phase_; }
-    void setPhase(Phase phase);
-    bool isPaused() const { return isPaused_; }
-    // Keeps the HUD's pause state in step.
-    void setPaused(bool paused);
-    bool isHUDRecording() const { return isHUDRecording_; }
-    void setHUDRecording(bool recording);
-    int elapsedSeconds() const { return elapsedSeconds_; }
-    void setElapsedSeconds(int seconds);
+    // Its phase, pause state, elapsed time and status; the HUD follows the
+    // pause state and the time.
+    RecordingSessionState& state() { return state_; }
+    const RecordingSessionState& state() const { return state_; }
     const std::shared_ptr<PauseClock>& pauseClock() const { return pauseClock_; }
     void setPauseClock(std::shared_ptr<PauseClock> clock) { pauseClock_ = std::move(clock); }
     RecordingHUDController& hudController() const { return *hudController_; }
     RecordingCameraBubbleController& cameraController() const { return *cameraController_; }
     RecordingAreaBorderController& areaBorderController() const { return *areaBorderController_; }
-
-    const std::optional<QString>& statusMessage() const { return statusMessage_; }
-    // Takes the English text and shows it looked up.
-    void setStatusMessage(const std::optional<QString>& message);
 
     // The working objects of the running recording; empty outside one.
     ScreenRecorder* recorder() const { return recorder_.get(); }
@@ -133,9 +125,6 @@ public:
     bool isTimerRunning() const;
     // From the moment startIfIdle accepts a start until its sequence ends.
     bool isStartUnderWay() const { return startUnderWay_; }
-
-    bool isBusy() const { return phase_ != Phase::idle || isHUDRecording_; }
-    bool isRecordingActive() const { return phase_ == Phase::recording || phase_ == Phase::stopping; }
 
     void setRecordingRoad(RecordingRoad road) { road_ = std::move(road); }
     // In idle without a native-HUD recording or another start under way:
@@ -184,13 +173,6 @@ public:
     // "Screen Recording — %@" with the file name, looked up.
     static QString jobTitle(const QUrl& movie);
 
-Q_SIGNALS:
-    void phaseChanged();
-    void pausedChanged();
-    void hudRecordingChanged();
-    void elapsedSecondsChanged();
-    void statusMessageChanged();
-
 private:
     struct StartRun;
     struct StopRun;
@@ -219,7 +201,6 @@ private:
     RecordingMetadata sidecarOf(const StopRun& run) const;
     // The job, the library, the selection and the editor of a saved movie.
     void presentSavedMovie(const QUrl& movie);
-    void setStatusText(const QString& shownText);
 
     MemoryPurgeCenter& purgeCenter() const;
     AppNavigation& navigation() const;
@@ -232,11 +213,7 @@ private:
 
     Services services_;
     RecordingSetup setup_;
-    Phase phase_ = Phase::idle;
-    bool isPaused_ = false;
-    bool isHUDRecording_ = false;
-    int elapsedSeconds_ = 0;
-    std::optional<QString> statusMessage_;
+    RecordingSessionState state_;
 
     std::shared_ptr<PauseClock> pauseClock_;
     std::shared_ptr<ScreenRecorder> recorder_;

@@ -206,7 +206,7 @@ QWidget* RecordingSourcesSection::buildWindowControls(QWidget* parent, ThemeMana
     pickOnScreen_->setProperty("englishText", QStringLiteral("Pick on Screen"));
     labels_.append(pickOnScreen_);
     connect(pickOnScreen_, &QAbstractButton::clicked, this, [this] {
-        if (store_.phase() == RecordingSessionStore::Phase::idle && !store_.isHUDRecording())
+        if (store_.state().phase() == RecordingSessionStore::Phase::idle && !store_.state().isHUDRecording())
             store_.pickWindowForRecording();
     });
     box->layout()->addWidget(pickOnScreen_);

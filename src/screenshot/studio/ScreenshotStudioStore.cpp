@@ -1,6 +1,5 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
-#include "framework/AssignChanged.h"
 #include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "platform/PrivateFolder.h"
@@ -53,6 +52,11 @@ ScreenshotStudioStore::ScreenshotStudioStore(Services services, QObject* parent)
     if (!services_.spillFolder)
         services_.spillFolder = &PrivateFolder::path;
 
+    connect(&history_, &StudioDocumentHistory::documentChanged, this, &ScreenshotStudioStore::scheduleRender);
+    // The selection mark is drawn into the preview.
+    connect(&history_, &StudioDocumentHistory::selectedAnnotationIDChanged, this,
+            &ScreenshotStudioStore::scheduleRender);
+
     // Read only: construction neither stores the choice nor starts a scan.
     autoSmartScanEnabled_ = readAutoSmartScanPreference();
 
@@ -101,13 +105,6 @@ void ScreenshotStudioStore::cancel(CancelFlag& flag)
         flag->store(true);
 }
 
-template <typename T>
-void ScreenshotStudioStore::assign(T& field, const T& value, void (ScreenshotStudioStore::*changed)())
-{
-    if (assignChanged(field, value))
-        Q_EMIT(this->*changed)();
-}
-
 // MARK: fields
 
 void ScreenshotStudioStore::setSourceImage(const QImage& image)
@@ -119,136 +116,18 @@ void ScreenshotStudioStore::setSourceImage(const QImage& image)
     Q_EMIT sourceImageChanged();
 }
 
-void ScreenshotStudioStore::setDocument(const ScreenshotDocument& document)
-{
-    if (document_ == document)
-        return;
-    document_ = document;
-    Q_EMIT documentChanged();
-    scheduleRender();
-}
-
-void ScreenshotStudioStore::setActiveTool(ScreenshotAnnotation::ToolKind tool)
-{
-    assign(activeTool_, tool, &ScreenshotStudioStore::activeToolChanged);
-}
-
-void ScreenshotStudioStore::setActiveColor(const RGBAColor& color)
-{
-    assign(activeColor_, color, &ScreenshotStudioStore::activeColorChanged);
-}
-
-void ScreenshotStudioStore::setLineWidth(double width)
-{
-    assign(lineWidth_, width, &ScreenshotStudioStore::lineWidthChanged);
-}
-
-void ScreenshotStudioStore::setCurvedArrow(bool curved)
-{
-    assign(curvedArrow_, curved, &ScreenshotStudioStore::curvedArrowChanged);
-}
-
-void ScreenshotStudioStore::setRedactStyle(ScreenshotAnnotation::RedactStyle style)
-{
-    assign(redactStyle_, style, &ScreenshotStudioStore::redactStyleChanged);
-}
-
-void ScreenshotStudioStore::setTextHasBackground(bool hasBackground)
-{
-    assign(textHasBackground_, hasBackground, &ScreenshotStudioStore::textHasBackgroundChanged);
-}
-
-void ScreenshotStudioStore::setSelectedAnnotationID(const QUuid& id)
-{
-    if (selectedAnnotationID_ == id)
-        return;
-    selectedAnnotationID_ = id;
-    Q_EMIT selectedAnnotationIDChanged();
-    scheduleRender();
-}
-
-void ScreenshotStudioStore::setExtractedText(const QString& text)
-{
-    assign(extractedText_, text, &ScreenshotStudioStore::extractedTextChanged);
-}
-
-void ScreenshotStudioStore::setShowOCRDrawer(bool show)
-{
-    assign(showOCRDrawer_, show, &ScreenshotStudioStore::showOCRDrawerChanged);
-}
-
-void ScreenshotStudioStore::setIsScanningPII(bool scanning)
-{
-    assign(isScanningPII_, scanning, &ScreenshotStudioStore::isScanningPIIChanged);
-}
-
-void ScreenshotStudioStore::setDismissedSmartBanner(bool dismissed)
-{
-    assign(dismissedSmartBanner_, dismissed, &ScreenshotStudioStore::dismissedSmartBannerChanged);
-}
-
-void ScreenshotStudioStore::setExportFileName(const QString& name)
-{
-    assign(exportFileName_, name, &ScreenshotStudioStore::exportFileNameChanged);
-}
-
-void ScreenshotStudioStore::setStatusMessage(const QString& message)
-{
-    assign(statusMessage_, message, &ScreenshotStudioStore::statusMessageChanged);
-}
-
-void ScreenshotStudioStore::setDidCopyExport(bool copied)
-{
-    assign(didCopyExport_, copied, &ScreenshotStudioStore::didCopyExportChanged);
-}
-
-void ScreenshotStudioStore::setSourceImageID(const QUuid& id)
-{
-    assign(sourceImageID_, id, &ScreenshotStudioStore::sourceImageIDChanged);
-}
-
 void ScreenshotStudioStore::setBacking(const QUrl& url, bool isTemp, std::optional<FileStamp> stamp)
 {
     sourceBackingIsTemp_ = isTemp;
     sourceBackingStamp_ = url.isEmpty() ? std::nullopt : stamp;
-    assign(sourceBackingURL_, url, &ScreenshotStudioStore::sourceBackingURLChanged);
-}
-
-void ScreenshotStudioStore::setResults(std::vector<RecognizedTextLine> lines, QString text,
-                                       std::vector<SensitiveFinding> findings, std::vector<DetectedBarcode> barcodes)
-{
-    assign(recognizedLines_, lines, &ScreenshotStudioStore::recognizedLinesChanged);
-    assign(extractedText_, text, &ScreenshotStudioStore::extractedTextChanged);
-    assign(sensitiveFindings_, findings, &ScreenshotStudioStore::sensitiveFindingsChanged);
-    assign(detectedBarcodes_, barcodes, &ScreenshotStudioStore::detectedBarcodesChanged);
-}
-
-void ScreenshotStudioStore::setRecognizedLines(const std::vector<RecognizedTextLine>& lines)
-{
-    assign(recognizedLines_, lines, &ScreenshotStudioStore::recognizedLinesChanged);
-}
-
-void ScreenshotStudioStore::setSensitiveFindings(const std::vector<SensitiveFinding>& findings)
-{
-    assign(sensitiveFindings_, findings, &ScreenshotStudioStore::sensitiveFindingsChanged);
-}
-
-void ScreenshotStudioStore::setDetectedBarcodes(const std::vector<DetectedBarcode>& barcodes)
-{
-    assign(detectedBarcodes_, barcodes, &ScreenshotStudioStore::detectedBarcodesChanged);
-}
-
-void ScreenshotStudioStore::setStacks(QList<ScreenshotDocument> undo, QList<ScreenshotDocument> redo)
-{
-    assign(undoStack_, undo, &ScreenshotStudioStore::undoStackChanged);
-    assign(redoStack_, redo, &ScreenshotStudioStore::redoStackChanged);
+    setSourceBackingURL(url);
 }
 
 std::optional<QSize> ScreenshotStudioStore::outputPixelSize() const
 {
     if (sourceImage_.isNull())
         return std::nullopt;
-    return ScreenshotRenderer::outputSize(document_, sourceImage_.size());
+    return ScreenshotRenderer::outputSize(history_.document(), sourceImage_.size());
 }
 
 // MARK: taking sources in
@@ -312,18 +191,18 @@ void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, 
 void ScreenshotStudioStore::loadImage(const QImage& image, const QString& name, const QUrl& sourceURL,
                                       std::optional<FileStamp> stamp)
 {
-    replaceSource(image, sourceURL, stamp, documentKeepingStyle(document_.style));
+    replaceSource(image, sourceURL, stamp, documentKeepingStyle(history_.document().style));
 
-    QString exportName = defaultExportFileName;
+    QString exportName = StudioExportState::defaultExportFileName;
     if (!sourceURL.isEmpty()) {
         const QString base = QFileInfo(sourceURL.toLocalFile()).completeBaseName();
         // The application's own temporary files carry no name worth keeping.
         if (!base.startsWith(QStringLiteral("brimora-")))
-            exportName = sanitizedExportFileName(base, defaultExportFileName);
+            exportName = sanitizedExportFileName(base, StudioExportState::defaultExportFileName);
     }
-    setExportFileName(exportName);
-    setStatusMessage(formatText(localized(QStringLiteral("Loaded %@ (%d×%d)")),
-                                {name, qint64(image.width()), qint64(image.height())}));
+    exportState_.setExportFileName(exportName);
+    exportState_.setStatusMessage(formatText(localized(QStringLiteral("Loaded %@ (%d×%d)")),
+                                             {name, qint64(image.width()), qint64(image.height())}));
 
     scheduleRender();
     scheduleSmartAnalysis(smartAnalysisDelayMs);
@@ -335,7 +214,7 @@ void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourc
 {
     cancel(sourceSpillTask_);
     cancelScans();
-    setIsScanningPII(false);
+    results_.setIsScanningPII(false);
 
     removeTemporaryBacking();
     setBacking(sourceURL, false, stamp);
@@ -343,14 +222,8 @@ void ScreenshotStudioStore::replaceSource(const QImage& image, const QUrl& sourc
     setSourceImage(image);
     resetPreviewSource(image);
 
-    setDocument(document);
-    setStacks({}, {});
-    setSelectedAnnotationID({});
-
-    setResults({}, {}, {}, {});
-    setShowOCRDrawer(false);
-    setDismissedSmartBanner(false);
-    lastAnalyzedCropKey_.clear();
+    history_.reset(document);
+    results_.clear();
 }
 
 void ScreenshotStudioStore::clearSource()
@@ -358,9 +231,9 @@ void ScreenshotStudioStore::clearSource()
     cancelRender();
     replaceSource({}, {}, std::nullopt, ScreenshotDocument{});
 
-    setExportFileName(defaultExportFileName);
-    setStatusMessage({});
-    setDidCopyExport(false);
+    exportState_.setExportFileName(StudioExportState::defaultExportFileName);
+    exportState_.setStatusMessage({});
+    exportState_.setDidCopyExport(false);
     setRenderedOutput(std::nullopt);
 
     ScreenshotShortcutController& parked = captures();

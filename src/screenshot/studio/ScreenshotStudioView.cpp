@@ -1,5 +1,6 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 
+#include "framework/OrShared.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
 #include "framework/FileURLs.h"
@@ -37,12 +38,6 @@
 namespace {
 
 constexpr int reloadIndicatorHeight = 340;
-
-template <typename T>
-T& orShared(T* given)
-{
-    return given ? *given : T::shared();
-}
 
 QVBoxLayout* emptyColumn(int spacing)
 {
@@ -82,8 +77,8 @@ ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
     connect(&store_, &ScreenshotStudioStore::sourceImageChanged, this, &ScreenshotStudioView::applySourceState);
     connect(&store_, &ScreenshotStudioStore::sourceBackingURLChanged, this, &ScreenshotStudioView::applySourceState);
     // The store renders again on its own when the document or the selection changes.
-    connect(&store_, &ScreenshotStudioStore::selectedAnnotationIDChanged, this,
-            [this] { annotations_.adoptSelectedAnnotationSettings(store_.selectedAnnotationID()); });
+    connect(&store_.history(), &StudioDocumentHistory::selectedAnnotationIDChanged, this,
+            [this] { annotations_.adoptSelectedAnnotationSettings(store_.history().selectedAnnotationID()); });
     connect(&annotations_, &StudioAnnotationEditor::showTextPromptChanged, this,
             &ScreenshotStudioView::presentTextPrompt);
     connect(&captureActions_, &StudioCaptureActions::textCaptureLoaded, &recognizedText_,
@@ -251,10 +246,10 @@ void ScreenshotStudioView::buildFindingsAndDrawer()
     barcodeBanner_ = new StudioBarcodeBanner(*this, themeManager_, l10n_, theme_, editor_);
     bannerSlot_->addWidget(privateDataBanner_);
     bannerSlot_->addWidget(barcodeBanner_);
-    for (const auto signal : {&ScreenshotStudioStore::sensitiveFindingsChanged,
-                              &ScreenshotStudioStore::dismissedSmartBannerChanged,
-                              &ScreenshotStudioStore::detectedBarcodesChanged})
-        connect(&store_, signal, this, &ScreenshotStudioView::applyBannerVisibility);
+    for (const auto signal :
+         {&StudioScanResults::sensitiveFindingsChanged, &StudioScanResults::dismissedSmartBannerChanged,
+          &StudioScanResults::detectedBarcodesChanged})
+        connect(&store_.results(), signal, this, &ScreenshotStudioView::applyBannerVisibility);
     applyBannerVisibility();
 
     recognizedTextDrawer_ = new StudioRecognizedTextDrawer(*this, themeManager_, l10n_, theme_);
@@ -263,6 +258,7 @@ void ScreenshotStudioView::buildFindingsAndDrawer()
 
 void ScreenshotStudioView::applyBannerVisibility()
 {
-    privateDataBanner_->setVisible(!store_.sensitiveFindings().empty() && !store_.dismissedSmartBanner());
-    barcodeBanner_->setVisible(!store_.detectedBarcodes().empty());
+    privateDataBanner_->setVisible(!store_.results().sensitiveFindings().empty()
+                                   && !store_.results().dismissedSmartBanner());
+    barcodeBanner_->setVisible(!store_.results().detectedBarcodes().empty());
 }

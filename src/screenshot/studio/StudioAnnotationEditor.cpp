@@ -42,34 +42,34 @@ void StudioAnnotationEditor::handleCanvasDragChanged(QPointF point)
     auto start = canvas_->dragStartNorm();
     if (!start) {
         start = point;
-        if (store_.activeTool() == Kind::select) {
-            const auto& annotations = store_.document().annotations;
+        if (store_.tools().activeTool() == Kind::select) {
+            const auto& annotations = store_.history().document().annotations;
             // The one added last lies on top.
             const auto hit = std::find_if(annotations.rbegin(), annotations.rend(),
                                           [point](const auto& annotation) { return annotation.hitTest(point, hitTolerance); });
             if (hit != annotations.rend()) {
-                store_.setSelectedAnnotationID(hit->id);
-                movingAnnotationStartSnapshot_ = store_.document();
+                store_.history().setSelectedAnnotationID(hit->id);
+                movingAnnotationStartSnapshot_ = store_.history().document();
             } else {
-                store_.setSelectedAnnotationID({});
+                store_.history().setSelectedAnnotationID({});
                 movingAnnotationStartSnapshot_.reset();
             }
         }
     }
     canvas_->setDrag(start, point);
 
-    const QUuid selected = store_.selectedAnnotationID();
-    if (store_.activeTool() != Kind::select || !movingAnnotationStartSnapshot_ || selected.isNull())
+    const QUuid selected = store_.history().selectedAnnotationID();
+    if (store_.tools().activeTool() != Kind::select || !movingAnnotationStartSnapshot_ || selected.isNull())
         return;
     // Always from the snapshot, so coming back to the press point puts it back exactly.
     const auto& original = movingAnnotationStartSnapshot_->annotations;
     const qsizetype from = indexOf(original, selected);
-    ScreenshotDocument document = store_.document();
+    ScreenshotDocument document = store_.history().document();
     const qsizetype to = indexOf(document.annotations, selected);
     if (from < 0 || to < 0)
         return;
     document.annotations[to] = original[from].moved(point - *start);
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 void StudioAnnotationEditor::handleCanvasDragEnded(std::optional<QPointF> point)
@@ -91,16 +91,16 @@ void StudioAnnotationEditor::commitDrag(QPointF start, QPointF end)
     const double distance = QLineF(start, end).length();
     ScreenshotAnnotation made;
     made.id = QUuid::createUuid();
-    made.color = store_.activeColor();
-    made.lineWidth = store_.lineWidth();
+    made.color = store_.tools().activeColor();
+    made.lineWidth = store_.tools().lineWidth();
     made.redactStyle = ScreenshotAnnotation::RedactStyle::blur;
     made.hasTextBackground = true;
 
-    switch (const Kind tool = store_.activeTool()) {
+    switch (const Kind tool = store_.tools().activeTool()) {
     case Kind::select:
         if (movingAnnotationStartSnapshot_ && distance > moveThreshold
-            && !(store_.document() == *movingAnnotationStartSnapshot_))
-            store_.pushUndoSnapshot(*movingAnnotationStartSnapshot_);
+            && !(store_.history().document() == *movingAnnotationStartSnapshot_))
+            store_.history().pushUndoSnapshot(*movingAnnotationStartSnapshot_);
         break;
     case Kind::arrow:
     case Kind::rectangle:
@@ -111,15 +111,15 @@ void StudioAnnotationEditor::commitDrag(QPointF start, QPointF end)
         made.kind = tool;
         made.start = start;
         made.end = end;
-        made.isCurvedArrow = store_.curvedArrow();
-        made.redactStyle = store_.redactStyle();
+        made.isCurvedArrow = store_.tools().curvedArrow();
+        made.redactStyle = store_.tools().redactStyle();
         appendAnnotation(made);
         break;
     case Kind::highlight: {
         const QRectF dragged(std::min(start.x(), end.x()), std::min(start.y(), end.y()),
                              std::max(std::abs(delta.x()), highlightMinimumSide),
                              std::max(std::abs(delta.y()), highlightMinimumSide));
-        const QRectF snapped = snapRectToTextLines(dragged, store_.recognizedLines());
+        const QRectF snapped = snapRectToTextLines(dragged, store_.results().recognizedLines());
         made.kind = Kind::highlight;
         made.start = snapped.topLeft();
         made.end = snapped.bottomRight();
@@ -141,12 +141,12 @@ void StudioAnnotationEditor::commitDrag(QPointF start, QPointF end)
         if (std::abs(delta.x()) <= cropMinimumSide || std::abs(delta.y()) <= cropMinimumSide)
             break;
         {
-            store_.pushUndoSnapshot();
-            ScreenshotDocument document = store_.document();
+            store_.history().pushUndoSnapshot();
+            ScreenshotDocument document = store_.history().document();
             document.cropRect = QRectF(std::min(start.x(), end.x()), std::min(start.y(), end.y()),
                                        std::abs(delta.x()), std::abs(delta.y()));
-            store_.setDocument(document);
-            store_.setActiveTool(Kind::select);
+            store_.history().setDocument(document);
+            store_.tools().setActiveTool(Kind::select);
         }
         break;
     }
@@ -154,16 +154,16 @@ void StudioAnnotationEditor::commitDrag(QPointF start, QPointF end)
 
 void StudioAnnotationEditor::appendAnnotation(ScreenshotAnnotation annotation)
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.annotations.append(std::move(annotation));
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 std::optional<ScreenshotAnnotation> StudioAnnotationEditor::selectedAnnotation() const
 {
-    const auto& annotations = store_.document().annotations;
-    const qsizetype index = indexOf(annotations, store_.selectedAnnotationID());
+    const auto& annotations = store_.history().document().annotations;
+    const qsizetype index = indexOf(annotations, store_.history().selectedAnnotationID());
     if (index < 0)
         return std::nullopt;
     return annotations[index];
@@ -172,95 +172,95 @@ std::optional<ScreenshotAnnotation> StudioAnnotationEditor::selectedAnnotation()
 ScreenshotAnnotation::ToolKind StudioAnnotationEditor::optionsKind() const
 {
     const auto selected = selectedAnnotation();
-    return selected ? selected->kind : store_.activeTool();
+    return selected ? selected->kind : store_.tools().activeTool();
 }
 
 void StudioAnnotationEditor::selectTool(ScreenshotAnnotation::ToolKind kind)
 {
-    store_.setActiveTool(kind);
+    store_.tools().setActiveTool(kind);
     if (kind != Kind::select)
-        store_.setSelectedAnnotationID({});
+        store_.history().setSelectedAnnotationID({});
 }
 
 void StudioAnnotationEditor::writeToSelection(std::optional<ScreenshotAnnotation::ToolKind> onlyKind,
                                               const std::function<void(ScreenshotAnnotation&)>& write)
 {
-    ScreenshotDocument document = store_.document();
-    const qsizetype index = indexOf(document.annotations, store_.selectedAnnotationID());
+    ScreenshotDocument document = store_.history().document();
+    const qsizetype index = indexOf(document.annotations, store_.history().selectedAnnotationID());
     if (index < 0 || (onlyKind && document.annotations[index].kind != *onlyKind))
         return;
-    store_.pushUndoSnapshot();
+    store_.history().pushUndoSnapshot();
     write(document.annotations[index]);
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 void StudioAnnotationEditor::applyColor(const RGBAColor& color)
 {
-    store_.setActiveColor(color);
+    store_.tools().setActiveColor(color);
     writeToSelection(std::nullopt, [&color](ScreenshotAnnotation& annotation) { annotation.color = color; });
 }
 
 void StudioAnnotationEditor::setLineWidth(double width)
 {
-    store_.setLineWidth(width);
+    store_.tools().setLineWidth(width);
     // The undo step of a slider drag was recorded when the drag began.
-    ScreenshotDocument document = store_.document();
-    const qsizetype index = indexOf(document.annotations, store_.selectedAnnotationID());
+    ScreenshotDocument document = store_.history().document();
+    const qsizetype index = indexOf(document.annotations, store_.history().selectedAnnotationID());
     if (index < 0)
         return;
     document.annotations[index].lineWidth = width;
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 void StudioAnnotationEditor::lineWidthEditingChanged(bool editing)
 {
-    if (editing && !store_.selectedAnnotationID().isNull())
-        store_.pushUndoSnapshot();
+    if (editing && !store_.history().selectedAnnotationID().isNull())
+        store_.history().pushUndoSnapshot();
 }
 
 void StudioAnnotationEditor::setCurvedArrow(bool curved)
 {
-    store_.setCurvedArrow(curved);
+    store_.tools().setCurvedArrow(curved);
     writeToSelection(Kind::arrow, [curved](ScreenshotAnnotation& annotation) { annotation.isCurvedArrow = curved; });
 }
 
 void StudioAnnotationEditor::setTextHasBackground(bool hasBackground)
 {
-    store_.setTextHasBackground(hasBackground);
+    store_.tools().setTextHasBackground(hasBackground);
     writeToSelection(Kind::text,
                      [hasBackground](ScreenshotAnnotation& annotation) { annotation.hasTextBackground = hasBackground; });
 }
 
 void StudioAnnotationEditor::applyRedactStyle(ScreenshotAnnotation::RedactStyle style)
 {
-    store_.setRedactStyle(style);
+    store_.tools().setRedactStyle(style);
     writeToSelection(Kind::redact, [style](ScreenshotAnnotation& annotation) { annotation.redactStyle = style; });
 }
 
 void StudioAnnotationEditor::clearAnnotations()
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.annotations.clear();
-    store_.setDocument(document);
-    store_.setSelectedAnnotationID({});
+    store_.history().setDocument(document);
+    store_.history().setSelectedAnnotationID({});
 }
 
 void StudioAnnotationEditor::resetCrop()
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.cropRect.reset();
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 void StudioAnnotationEditor::deleteAnnotation(const QUuid& id)
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.annotations.removeIf([&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
-    store_.setDocument(document);
-    store_.setSelectedAnnotationID({});
+    store_.history().setDocument(document);
+    store_.history().setSelectedAnnotationID({});
 }
 
 void StudioAnnotationEditor::beginEditingText(const ScreenshotAnnotation& annotation)
@@ -287,15 +287,15 @@ void StudioAnnotationEditor::commitCalloutText()
 {
     const QString text = draftTextValue_.trimmed();
     if (!text.isEmpty()) {
-        ScreenshotDocument document = store_.document();
+        ScreenshotDocument document = store_.history().document();
         const qsizetype index = indexOf(document.annotations, editingTextAnnotationID_);
         if (index >= 0) {
-            store_.pushUndoSnapshot();
+            store_.history().pushUndoSnapshot();
             ScreenshotAnnotation& edited = document.annotations[index];
             edited.text = text;
-            edited.hasTextBackground = store_.textHasBackground();
-            edited.color = store_.activeColor();
-            store_.setDocument(document);
+            edited.hasTextBackground = store_.tools().textHasBackground();
+            edited.color = store_.tools().activeColor();
+            store_.history().setDocument(document);
         } else if (pendingTextAnchor_) {
             // An edit of a label that is gone places a new one at the anchor.
             ScreenshotAnnotation made;
@@ -303,12 +303,12 @@ void StudioAnnotationEditor::commitCalloutText()
             made.kind = Kind::text;
             made.start = *pendingTextAnchor_;
             made.end = *pendingTextAnchor_;
-            made.color = store_.activeColor();
-            made.lineWidth = store_.lineWidth();
+            made.color = store_.tools().activeColor();
+            made.lineWidth = store_.tools().lineWidth();
             made.isCurvedArrow = false;
             made.redactStyle = ScreenshotAnnotation::RedactStyle::blur;
             made.text = text;
-            made.hasTextBackground = store_.textHasBackground();
+            made.hasTextBackground = store_.tools().textHasBackground();
             appendAnnotation(made);
         }
     }
@@ -324,10 +324,10 @@ void StudioAnnotationEditor::cancelCalloutText()
 void StudioAnnotationEditor::resetStyle()
 {
     // Recorded also when the style is the default already.
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.style = ScreenshotStyle{};
-    store_.setDocument(document);
+    store_.history().setDocument(document);
 }
 
 void StudioAnnotationEditor::adoptSelectedAnnotationSettings(const QUuid& id)
@@ -339,25 +339,25 @@ void StudioAnnotationEditor::adoptSelectedAnnotationSettings(ScreenshotStudioSto
 {
     if (id.isNull())
         return;
-    const auto& annotations = store.document().annotations;
+    const auto& annotations = store.history().document().annotations;
     const auto found = std::find_if(annotations.begin(), annotations.end(),
                                     [&id](const ScreenshotAnnotation& annotation) { return annotation.id == id; });
     if (found == annotations.end())
         return;
     // Tool settings only: none of this is an undo step.
     const ScreenshotAnnotation annotation = *found;
-    store.setActiveColor(annotation.color);
-    store.setLineWidth(annotation.lineWidth);
+    store.tools().setActiveColor(annotation.color);
+    store.tools().setLineWidth(annotation.lineWidth);
     using Kind = ScreenshotAnnotation::ToolKind;
     switch (annotation.kind) {
     case Kind::arrow:
-        store.setCurvedArrow(annotation.isCurvedArrow);
+        store.tools().setCurvedArrow(annotation.isCurvedArrow);
         break;
     case Kind::redact:
-        store.setRedactStyle(annotation.redactStyle);
+        store.tools().setRedactStyle(annotation.redactStyle);
         break;
     case Kind::text:
-        store.setTextHasBackground(annotation.hasTextBackground);
+        store.tools().setTextHasBackground(annotation.hasTextBackground);
         break;
     default:
         break;

@@ -49,15 +49,17 @@ StudioAnnotationToolbar::StudioAnnotationToolbar(ScreenshotStudioView& page, The
 {
     build();
     const auto refresh = [this] { this->refresh(); };
+    for (const auto signal : {&StudioToolChoices::activeToolChanged, &StudioToolChoices::activeColorChanged,
+                              &StudioToolChoices::lineWidthChanged, &StudioToolChoices::curvedArrowChanged,
+                              &StudioToolChoices::redactStyleChanged, &StudioToolChoices::textHasBackgroundChanged})
+        connect(&store_.tools(), signal, this, refresh);
     for (const auto signal :
-         {&ScreenshotStudioStore::activeToolChanged, &ScreenshotStudioStore::activeColorChanged,
-          &ScreenshotStudioStore::lineWidthChanged, &ScreenshotStudioStore::curvedArrowChanged,
-          &ScreenshotStudioStore::redactStyleChanged, &ScreenshotStudioStore::textHasBackgroundChanged,
-          &ScreenshotStudioStore::selectedAnnotationIDChanged, &ScreenshotStudioStore::documentChanged,
-          &ScreenshotStudioStore::undoStackChanged, &ScreenshotStudioStore::redoStackChanged,
-          &ScreenshotStudioStore::sensitiveFindingsChanged, &ScreenshotStudioStore::isScanningPIIChanged,
-          &ScreenshotStudioStore::showOCRDrawerChanged})
-        connect(&store_, signal, this, refresh);
+         {&StudioDocumentHistory::selectedAnnotationIDChanged, &StudioDocumentHistory::documentChanged,
+          &StudioDocumentHistory::undoStackChanged, &StudioDocumentHistory::redoStackChanged})
+        connect(&store_.history(), signal, this, refresh);
+    for (const auto signal : {&StudioScanResults::sensitiveFindingsChanged, &StudioScanResults::isScanningPIIChanged,
+                              &StudioScanResults::showOCRDrawerChanged})
+        connect(&store_.results(), signal, this, refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, [this] {
         retranslate();
         this->refresh();
@@ -96,8 +98,8 @@ QWidget* StudioAnnotationToolbar::buildToolRow()
                                  themeManager_, row);
     clear_ = new StudioIconButton(QStringLiteral("eraser.line.dashed"), iconButtonSize, false, StudioTools::red(), {},
                                   themeManager_, row);
-    connect(undo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::undo);
-    connect(redo_, &QAbstractButton::clicked, &store_, &ScreenshotStudioStore::redo);
+    connect(undo_, &QAbstractButton::clicked, &store_.history(), &StudioDocumentHistory::undo);
+    connect(redo_, &QAbstractButton::clicked, &store_.history(), &StudioDocumentHistory::redo);
     connect(clear_, &QAbstractButton::clicked, this, [this] { page_.annotations().clearAnnotations(); });
     for (QWidget* button : {static_cast<QWidget*>(undo_), static_cast<QWidget*>(redo_), static_cast<QWidget*>(clear_)})
         layout->addWidget(button, 0, Qt::AlignTop);
@@ -176,7 +178,7 @@ QWidget* StudioAnnotationToolbar::buildOptionsBar()
     delete_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::red(), false}, themeManager_, bar);
     delete_->setControlSize(StudioControlSize::mini);
     connect(delete_, &QAbstractButton::clicked, this,
-            [this] { page_.annotations().deleteAnnotation(store_.selectedAnnotationID()); });
+            [this] { page_.annotations().deleteAnnotation(store_.history().selectedAnnotationID()); });
     flow->addWidget(delete_);
 
     findPrivateInfo_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, StudioTools::orange(), false},
@@ -209,18 +211,18 @@ void StudioAnnotationToolbar::retranslate()
 
 void StudioAnnotationToolbar::refresh()
 {
-    const Kind active = store_.activeTool();
+    const Kind active = store_.tools().activeTool();
     for (const auto& [kind, button] : tools_)
         button->setSelected(kind == active);
-    undo_->setEnabled(!store_.undoStack().isEmpty());
-    redo_->setEnabled(!store_.redoStack().isEmpty());
-    clear_->setVisible(!store_.document().annotations.isEmpty());
+    undo_->setEnabled(!store_.history().undoStack().isEmpty());
+    redo_->setEnabled(!store_.history().redoStack().isEmpty());
+    clear_->setVisible(!store_.history().document().annotations.isEmpty());
 
-    const RGBAColor color = store_.activeColor();
+    const RGBAColor color = store_.tools().activeColor();
     for (StudioColorSwatch* swatch : swatches_)
         swatch->setCurrent(swatch->color() == color);
 
-    const double width = store_.lineWidth();
+    const double width = store_.tools().lineWidth();
     sizeLabel_->setText(formatText(l10n_.localized(QStringLiteral("Size %d")), {static_cast<qint64>(width)}));
     {
         const QSignalBlocker quiet(slider_);
@@ -230,19 +232,20 @@ void StudioAnnotationToolbar::refresh()
     const Kind kind = page_.annotations().optionsKind();
     const auto selected = page_.annotations().selectedAnnotation();
     curved_->setVisible(kind == Kind::arrow);
-    curved_->setChecked(store_.curvedArrow());
+    curved_->setChecked(store_.tools().curvedArrow());
     chipRow_->setVisible(kind == Kind::redact);
     for (const auto& [style, chip] : chips_)
-        chip->setCurrent(style == store_.redactStyle());
+        chip->setCurrent(style == store_.tools().redactStyle());
     pill_->setVisible(kind == Kind::text);
-    pill_->setChecked(store_.textHasBackground());
+    pill_->setChecked(store_.tools().textHasBackground());
     editText_->setVisible(kind == Kind::text && selected && selected->kind == Kind::text);
-    resetCrop_->setVisible(store_.document().cropRect.has_value());
-    delete_->setVisible(!store_.selectedAnnotationID().isNull());
+    resetCrop_->setVisible(store_.history().document().cropRect.has_value());
+    delete_->setVisible(!store_.history().selectedAnnotationID().isNull());
 
-    const bool scanning = store_.isScanningPII();
+    const bool scanning = store_.results().isScanningPII();
     findPrivateInfo_->setText(l10n_.localized(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find Private Info")));
-    findPrivateInfo_->setStyle(StudioSecondaryButtonStyle{!store_.sensitiveFindings().empty(), StudioTools::orange(), false});
+    findPrivateInfo_->setStyle(
+        StudioSecondaryButtonStyle{!store_.results().sensitiveFindings().empty(), StudioTools::orange(), false});
     findPrivateInfo_->setEnabled(!scanning);
-    ocr_->setStyle(StudioSecondaryButtonStyle{store_.showOCRDrawer(), theme_.primary, false});
+    ocr_->setStyle(StudioSecondaryButtonStyle{store_.results().showOCRDrawer(), theme_.primary, false});
 }

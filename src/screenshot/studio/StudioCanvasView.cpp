@@ -82,8 +82,8 @@ StudioCanvasView::StudioCanvasView(ScreenshotStudioStore& store, ThemeManager& t
         update();
     };
     connect(&store_, &ScreenshotStudioStore::renderedOutputChanged, this, refresh);
-    connect(&store_, &ScreenshotStudioStore::documentChanged, this, refresh);
-    connect(&store_, &ScreenshotStudioStore::showOCRDrawerChanged, this, refresh);
+    connect(&store_.history(), &StudioDocumentHistory::documentChanged, this, refresh);
+    connect(&store_.results(), &StudioScanResults::showOCRDrawerChanged, this, refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, refresh);
     layoutChildren();
@@ -117,7 +117,7 @@ std::optional<QPointF> StudioCanvasView::normalizedPoint(QPointF point) const
     if (!hasPreview())
         return std::nullopt;
     return StudioCanvasGeometry::normalizedPoint(point, fittedRect(), *store_.renderedOutput(),
-                                                 store_.document().cropRect);
+                                                 store_.history().document().cropRect);
 }
 
 void StudioCanvasView::mousePressEvent(QMouseEvent* event)
@@ -165,7 +165,7 @@ void StudioCanvasView::layoutChildren()
     spinner_->setGeometry(QRect(QPoint((width() - spin.width()) / 2, (height() - spin.height()) / 2), spin));
     spinner_->setVisible(!hasPreview());
 
-    const bool showDrawer = store_.showOCRDrawer() && drawerSlot_->count() > 0;
+    const bool showDrawer = store_.results().showOCRDrawer() && drawerSlot_->count() > 0;
     const bool animating = drawerReveal_->state() == QAbstractAnimation::Running;
     double reveal = animating ? drawerReveal_->currentValue().toDouble() : (drawer_->isVisibleTo(this) ? 1.0 : 0.0);
     // The drawer slides up and fades in when it opens, and back down and out when it
@@ -204,7 +204,7 @@ void StudioCanvasView::paintEvent(QPaintEvent*)
 
     QPainterPath background;
     background.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    const bool plain = store_.document().style.fill.kind() == ScreenshotStyle::Fill::Kind::plain;
+    const bool plain = store_.history().document().style.fill.kind() == ScreenshotStyle::Fill::Kind::plain;
     painter.fillPath(background, plain ? QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.12f) : palette().color(QPalette::Dark));
 
     if (hasPreview()) {
@@ -243,17 +243,18 @@ void StudioCanvasView::paintDragPreview(QPainter& painter, const QRectF& fitted)
     std::optional<QSize> sourcePixels;
     if (!store_.sourceImage().isNull())
         sourcePixels = store_.sourceImage().size();
-    const StudioCanvasGeometry::DragTool tool{store_.activeTool(), store_.lineWidth(), store_.curvedArrow()};
+    const StudioCanvasGeometry::DragTool tool{store_.tools().activeTool(), store_.tools().lineWidth(),
+                                              store_.tools().curvedArrow()};
     const Preview preview = StudioCanvasGeometry::dragPreview(tool, *dragStartNorm_, *dragCurrentNorm_, fitted.size(),
-                                                              *store_.renderedOutput(), store_.document().cropRect,
-                                                              sourcePixels);
+                                                              *store_.renderedOutput(),
+                                                              store_.history().document().cropRect, sourcePixels);
     if (preview.kind == Preview::Kind::none)
         return;
 
     painter.save();
     painter.translate(fitted.topLeft());
     painter.setClipRect(QRectF(QPointF(), fitted.size()));
-    const QColor active = store_.activeColor().toColor();
+    const QColor active = store_.tools().activeColor().toColor();
     const QRectF& r = preview.rect;
     switch (preview.kind) {
     case Preview::Kind::none:
@@ -279,7 +280,7 @@ void StudioCanvasView::paintDragPreview(QPainter& painter, const QRectF& fitted)
         painter.drawRoundedRect(r, 4, 4);
         break;
     case Preview::Kind::highlight:
-        painter.fillRect(r, withAlpha(store_.activeColor().toColor(), 0.36));
+        painter.fillRect(r, withAlpha(store_.tools().activeColor().toColor(), 0.36));
         break;
     case Preview::Kind::redact: {
         QPen border(QColor::fromRgbF(1, 1, 1, 0.75f), 1.5);

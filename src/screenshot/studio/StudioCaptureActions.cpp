@@ -88,7 +88,8 @@ void StudioCaptureActions::deliverCapture(const QImage& image, const QString& so
 
 void StudioCaptureActions::reportCaptureFailure()
 {
-    store_.setStatusMessage(l10n_.localized(QStringLiteral("Capture failed — check Screen Recording permission.")));
+    store_.exportState().setStatusMessage(
+        l10n_.localized(QStringLiteral("Capture failed — check Screen Recording permission.")));
 }
 
 void StudioCaptureActions::reportCaptureFailureWithoutPermission()
@@ -173,7 +174,7 @@ void StudioCaptureActions::pasteClipboardImage()
 {
     thenWhileAlive(PinnedScreenshotManager::readClipboardImage(), this, [this](const QImage& image) {
         if (image.isNull()) {
-            store_.setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
+            store_.exportState().setStatusMessage(l10n_.localized(QStringLiteral("No image in clipboard.")));
             return;
         }
         store_.loadImage(image, l10n_.localized(QStringLiteral("Clipboard")));
@@ -184,7 +185,8 @@ void StudioCaptureActions::pinClipboardFromStudio()
 {
     PinnedScreenshotManager::shared().pinClipboardImage([self = QPointer(this)](bool pinned) {
         if (self && !pinned)
-            self->store_.setStatusMessage(self->l10n_.localized(QStringLiteral("No image in clipboard.")));
+            self->store_.exportState().setStatusMessage(
+                self->l10n_.localized(QStringLiteral("No image in clipboard.")));
     });
 }
 

@@ -72,8 +72,8 @@ StudioCaptureSection::StudioCaptureSection(StudioCaptureActions& actions, Screen
     connect(&store_, &ScreenshotStudioStore::autoSmartScanEnabledChanged, this, [this] {
         autoDetect_->setStyle(plainStyle(theme_.primary, store_.autoSmartScanEnabled()));
     });
-    connect(&store_, &ScreenshotStudioStore::exportFileNameChanged, this, [this] {
-        if (exportName_->text() != store_.exportFileName())
+    connect(&store_.exportState(), &StudioExportState::exportFileNameChanged, this, [this] {
+        if (exportName_->text() != store_.exportState().exportFileName())
             showExportName();
     });
     connect(&history_, &CaptureHistoryStore::itemsChanged, this, &StudioCaptureSection::applyTexts);
@@ -85,7 +85,7 @@ StudioCaptureSection::StudioCaptureSection(StudioCaptureActions& actions, Screen
 
 void StudioCaptureSection::showExportName()
 {
-    exportName_->setText(store_.exportFileName());
+    exportName_->setText(store_.exportState().exportFileName());
     // A name longer than the field shows its start, not its last letters.
     exportName_->setCursorPosition(0);
 }
@@ -210,7 +210,8 @@ void StudioCaptureSection::buildHeaderBar()
     exportName_->setFixedWidth(exportFieldWidth);
     nameRow->addWidget(exportName_);
     // Every keystroke writes the store; committing does nothing more.
-    connect(exportName_, &QLineEdit::textEdited, this, [this](const QString& text) { store_.setExportFileName(text); });
+    connect(exportName_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { store_.exportState().setExportFileName(text); });
     headerBar_->layout()->addWidget(nameBox);
 
     autoDetect_ = addButton(headerBar_, QStringLiteral("sparkles"), {},

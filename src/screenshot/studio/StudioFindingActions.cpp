@@ -36,12 +36,12 @@ ScreenshotAnnotation redaction(QPointF start, QPointF end, ScreenshotAnnotation:
 
 QString scanMessage(const ScreenshotStudioStore& store, const LocalizationCenter& l10n)
 {
-    if (!store.sensitiveFindings().empty())
+    if (!store.results().sensitiveFindings().empty())
         return countText(l10n, BRIMORA_TEXT("Found %n item(s) to redact."),
-                         static_cast<qint64>(store.sensitiveFindings().size()));
-    if (!store.detectedBarcodes().empty())
+                         static_cast<qint64>(store.results().sensitiveFindings().size()));
+    if (!store.results().detectedBarcodes().empty())
         return countText(l10n, BRIMORA_TEXT("Found %n QR / barcode(s)."),
-                         static_cast<qint64>(store.detectedBarcodes().size()));
+                         static_cast<qint64>(store.results().detectedBarcodes().size()));
     return l10n.localized(QStringLiteral("No sensitive items or faces detected."));
 }
 
@@ -60,12 +60,12 @@ void StudioFindingActions::findPrivateInfo()
     if (source.isNull())
         return;
     const QUuid imageID = store_.sourceImageID();
-    const std::optional<QRectF> crop = store_.document().cropRect;
+    const std::optional<QRectF> crop = store_.history().document().cropRect;
     const QString cropKey = analysisCropKey(imageID, crop);
     const AnalysisRegion region = cropForAnalysis(source, crop);
-    store_.setDismissedSmartBanner(false);
-    const ScreenshotStudioStore::TaskFlag flag = store_.restartPIITask();
-    store_.setIsScanningPII(true);
+    store_.results().setDismissedSmartBanner(false);
+    const StudioScanResults::TaskFlag flag = store_.results().restartPIITask();
+    store_.results().setIsScanningPII(true);
     // The store, not the page, receives the result: a page closed meanwhile
     // must not leave the scan marked as running.
     ScreenshotStudioStore* store = &store_;
@@ -74,43 +74,43 @@ void StudioFindingActions::findPrivateInfo()
                    [store, l10n, flag, imageID, cropKey, rect = region.rect](const SmartScreenshotAnalysis& analysis) {
                        if (*flag || store->sourceImageID() != imageID)
                            return;
-                       store->setIsScanningPII(false);
-                       store->applySmartAnalysis(analysis, cropKey, rect);
-                       store->setStatusMessage(scanMessage(*store, *l10n));
+                       store->results().setIsScanningPII(false);
+                       store->results().applySmartAnalysis(analysis, cropKey, rect);
+                       store->exportState().setStatusMessage(scanMessage(*store, *l10n));
                    });
 }
 
 void StudioFindingActions::redactAllFindings()
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
-    for (const SensitiveFinding& finding : store_.sensitiveFindings()) {
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
+    for (const SensitiveFinding& finding : store_.results().sensitiveFindings()) {
         const QRectF widened =
             finding.normRect.adjusted(-redactAllMargin, -redactAllMargin, redactAllMargin, redactAllMargin);
         const QPointF start(std::max(widened.left(), 0.0), std::max(widened.top(), 0.0));
         const QPointF end(std::min(widened.right(), 1.0), std::min(widened.bottom(), 1.0));
-        document.annotations.append(redaction(start, end, store_.redactStyle()));
+        document.annotations.append(redaction(start, end, store_.tools().redactStyle()));
     }
-    store_.setDocument(document);
-    store_.setSensitiveFindings({});
+    store_.history().setDocument(document);
+    store_.results().setSensitiveFindings({});
 }
 
 void StudioFindingActions::redactFinding(const SensitiveFinding& finding)
 {
-    store_.pushUndoSnapshot();
-    ScreenshotDocument document = store_.document();
+    store_.history().pushUndoSnapshot();
+    ScreenshotDocument document = store_.history().document();
     document.annotations.append(
-        redaction(finding.normRect.topLeft(), finding.normRect.bottomRight(), store_.redactStyle()));
-    store_.setDocument(document);
-    std::vector<SensitiveFinding> remaining = store_.sensitiveFindings();
+        redaction(finding.normRect.topLeft(), finding.normRect.bottomRight(), store_.tools().redactStyle()));
+    store_.history().setDocument(document);
+    std::vector<SensitiveFinding> remaining = store_.results().sensitiveFindings();
     std::erase_if(remaining, [&finding](const SensitiveFinding& f) { return f.id == finding.id; });
-    store_.setSensitiveFindings(remaining);
+    store_.results().setSensitiveFindings(remaining);
 }
 
 void StudioFindingActions::dismissPrivateDataBanner()
 {
-    store_.setDismissedSmartBanner(true);
-    store_.setSensitiveFindings({});
+    store_.results().setDismissedSmartBanner(true);
+    store_.results().setSensitiveFindings({});
 }
 
 QString StudioFindingActions::findingLabel(const SensitiveFinding& finding) const
@@ -128,7 +128,7 @@ QString StudioFindingActions::findingLabel(const SensitiveFinding& finding) cons
     return l10n_.localized(toString(finding.kind)) + QStringLiteral(": ") + detail;
 }
 
-void StudioFindingActions::dismissBarcodeBanner() { store_.setDetectedBarcodes({}); }
+void StudioFindingActions::dismissBarcodeBanner() { store_.results().setDetectedBarcodes({}); }
 
 void StudioFindingActions::openBarcodeLink(const QUrl& url)
 {
@@ -141,6 +141,6 @@ void StudioFindingActions::copyBarcodePayload(const DetectedBarcode& barcode)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(barcode.payload);
-    store_.setStatusMessage(countText(l10n_, BRIMORA_TEXT("Copied QR content (%n char(s))."),
-                                      static_cast<qint64>(characterCount(barcode.payload))));
+    store_.exportState().setStatusMessage(countText(l10n_, BRIMORA_TEXT("Copied QR content (%n char(s))."),
+                                                    static_cast<qint64>(characterCount(barcode.payload))));
 }

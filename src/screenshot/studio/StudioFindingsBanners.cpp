@@ -164,11 +164,8 @@ void StudioBannerCard::paintEvent(QPaintEvent*)
 
 StudioPrivateDataBanner::StudioPrivateDataBanner(ScreenshotStudioView& page, ThemeManager& themeManager,
                                                  LocalizationCenter& l10n, QWidget* parent)
-    : StudioBannerCard(StudioTools::orange(), 0.10, 0.30, parent)
-    , page_(page)
-    , store_(page.store())
-    , themeManager_(themeManager)
-    , l10n_(l10n)
+    : StudioBannerCard(StudioTools::orange(), 0.10, 0.30, parent), page_(page), results_(page.store().results()),
+      themeManager_(themeManager), l10n_(l10n)
 {
     auto* column = cardColumn(this);
     QHBoxLayout* header = headerRow(column);
@@ -184,7 +181,7 @@ StudioPrivateDataBanner::StudioPrivateDataBanner(ScreenshotStudioView& page, The
 
     connect(redactAll_, &QAbstractButton::clicked, this, [this] { page_.findings().redactAllFindings(); });
     connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.findings().dismissPrivateDataBanner(); });
-    connect(&store_, &ScreenshotStudioStore::sensitiveFindingsChanged, this, &StudioPrivateDataBanner::refresh);
+    connect(&results_, &StudioScanResults::sensitiveFindingsChanged, this, &StudioPrivateDataBanner::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioPrivateDataBanner::refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioPrivateDataBanner::refresh);
     refresh();
@@ -194,7 +191,7 @@ QString StudioPrivateDataBanner::headerText() const { return header_->text(); }
 
 void StudioPrivateDataBanner::refresh()
 {
-    const std::vector<SensitiveFinding>& findings = store_.sensitiveFindings();
+    const std::vector<SensitiveFinding>& findings = results_.sensitiveFindings();
     const auto count = static_cast<qint64>(findings.size());
     header_->setLook(studioFont(StudioTextStyle::caption, themeManager_.fontScale(), QFont::DemiBold),
                      StudioTools::orange());
@@ -218,12 +215,8 @@ void StudioPrivateDataBanner::refresh()
 
 StudioBarcodeBanner::StudioBarcodeBanner(ScreenshotStudioView& page, ThemeManager& themeManager,
                                          LocalizationCenter& l10n, ToolTheme theme, QWidget* parent)
-    : StudioBannerCard(theme.primary, 0.08, 0.25, parent)
-    , page_(page)
-    , store_(page.store())
-    , themeManager_(themeManager)
-    , l10n_(l10n)
-    , theme_(std::move(theme))
+    : StudioBannerCard(theme.primary, 0.08, 0.25, parent), page_(page), results_(page.store().results()),
+      themeManager_(themeManager), l10n_(l10n), theme_(std::move(theme))
 {
     auto* column = cardColumn(this);
     QHBoxLayout* header = headerRow(column);
@@ -236,7 +229,7 @@ StudioBarcodeBanner::StudioBarcodeBanner(ScreenshotStudioView& page, ThemeManage
     column->addWidget(chipScroll_);
 
     connect(dismiss_, &QAbstractButton::clicked, this, [this] { page_.findings().dismissBarcodeBanner(); });
-    connect(&store_, &ScreenshotStudioStore::detectedBarcodesChanged, this, &StudioBarcodeBanner::refresh);
+    connect(&results_, &StudioScanResults::detectedBarcodesChanged, this, &StudioBarcodeBanner::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioBarcodeBanner::refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioBarcodeBanner::refresh);
     refresh();
@@ -273,7 +266,7 @@ QWidget* StudioBarcodeBanner::makeChip(const DetectedBarcode& barcode, QWidget* 
 
 void StudioBarcodeBanner::refresh()
 {
-    const std::vector<DetectedBarcode>& barcodes = store_.detectedBarcodes();
+    const std::vector<DetectedBarcode>& barcodes = results_.detectedBarcodes();
     header_->setLook(studioFont(StudioTextStyle::caption, themeManager_.fontScale(), QFont::DemiBold), theme_.primary);
     header_->setText(countText(l10n_, BRIMORA_TEXT("Found %n QR / barcode(s)"), static_cast<qint64>(barcodes.size())));
     dismiss_->setText(l10n_.localized(QStringLiteral("Dismiss")));

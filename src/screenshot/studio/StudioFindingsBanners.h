@@ -11,9 +11,9 @@ class LocalizationCenter;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-class ScreenshotStudioStore;
 class ScreenshotStudioView;
 class StudioButton;
+class StudioScanResults;
 class StudioSymbolView;
 class ThemeManager;
 
@@ -66,7 +66,7 @@ private:
     void refresh();
 
     ScreenshotStudioView& page_;
-    ScreenshotStudioStore& store_;
+    StudioScanResults& results_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     StudioSymbolLabel* header_ = nullptr;
@@ -100,7 +100,7 @@ private:
     QWidget* makeChip(const DetectedBarcode& barcode, QWidget* parent);
 
     ScreenshotStudioView& page_;
-    ScreenshotStudioStore& store_;
+    StudioScanResults& results_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     ToolTheme theme_;

@@ -22,8 +22,8 @@ StudioKeyState ScreenshotStudioView::keyState() const
     StudioKeyState state;
     state.keyboardTaken = annotations_.showTextPrompt() || lifecycle_.showOnboarding();
     state.hasImage = !store_.sourceImage().isNull();
-    state.hasSelection = !store_.selectedAnnotationID().isNull();
-    state.drawerOpen = store_.showOCRDrawer();
+    state.hasSelection = !store_.history().selectedAnnotationID().isNull();
+    state.drawerOpen = store_.results().showOCRDrawer();
     return state;
 }
 
@@ -40,10 +40,10 @@ void ScreenshotStudioView::runKeyAction(const StudioKeyAction& action)
         captureActions_.pasteClipboardImage();
         return;
     case Command::undo:
-        store_.undo();
+        store_.history().undo();
         return;
     case Command::redo:
-        store_.redo();
+        store_.history().redo();
         return;
     case Command::copy:
         outputActions_->copyStyledImage();
@@ -53,13 +53,13 @@ void ScreenshotStudioView::runKeyAction(const StudioKeyAction& action)
         QTimer::singleShot(0, this, [this] { outputActions_->saveStyledImage(false); });
         return;
     case Command::deleteSelection:
-        annotations_.deleteAnnotation(store_.selectedAnnotationID());
+        annotations_.deleteAnnotation(store_.history().selectedAnnotationID());
         return;
     case Command::closeDrawer:
         recognizedText_.closeRecognizedText();
         return;
     case Command::clearSelection:
-        store_.setSelectedAnnotationID({});
+        store_.history().setSelectedAnnotationID({});
         return;
     case Command::selectTool:
         annotations_.selectTool(action.tool);

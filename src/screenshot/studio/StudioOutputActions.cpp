@@ -1,5 +1,6 @@
 #include "screenshot/studio/StudioOutputActions.h"
 
+#include "framework/OrShared.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
@@ -23,12 +24,6 @@
 #include <QtConcurrent/qtconcurrenttask.h>
 
 namespace {
-
-template <typename T>
-T& orShared(T* given)
-{
-    return given ? *given : T::shared();
-}
 
 // Output work renders one image the user waits for: on the short pool, at its priority.
 template <typename Function>
@@ -71,7 +66,7 @@ QString StudioOutputActions::text(const QString& key) const { return orShared(se
 
 QString StudioOutputActions::exportBaseName() const
 {
-    return sanitizedExportFileName(store_.exportFileName(), ScreenshotStudioStore::defaultExportFileName);
+    return sanitizedExportFileName(store_.exportState().exportFileName(), StudioExportState::defaultExportFileName);
 }
 
 bool StudioOutputActions::canRemoveBackground() const
@@ -96,19 +91,20 @@ void StudioOutputActions::copyStyledImage()
     const QImage source = store_.sourceImage();
     if (source.isNull())
         return;
-    auto rendering = spawn([source, document = store_.document(), render = services_.render] {
+    auto rendering = spawn([source, document = store_.history().document(), render = services_.render] {
         return StudioOutputRendering::renderStyledPNG(source, document, render);
     });
     thenWhileAlive(rendering, this, [this](const std::optional<StudioOutputRendering::StyledPNG>& styled) {
         // A copy that did not happen is never reported as one.
         if (styled && services_.copyToClipboard(styled->png)) {
-            store_.setStatusMessage(formatText(text(BRIMORA_TEXT("Copied styled screenshot (%d×%d) to clipboard.")),
-                                               {qint64(styled->canvasSize.width()), qint64(styled->canvasSize.height())}));
-            store_.setDidCopyExport(true);
+            store_.exportState().setStatusMessage(
+                formatText(text(BRIMORA_TEXT("Copied styled screenshot (%d×%d) to clipboard.")),
+                           {qint64(styled->canvasSize.width()), qint64(styled->canvasSize.height())}));
+            store_.exportState().setDidCopyExport(true);
             // Ends with the first copy's time, even when a later copy came meanwhile.
             services_.scheduler->schedule(copyFeedbackMs, [store = QPointer(&store_)] {
                 if (store)
-                    store->setDidCopyExport(false);
+                    store->exportState().setDidCopyExport(false);
             });
         }
         Q_EMIT actionFinished();
@@ -121,7 +117,7 @@ void StudioOutputActions::copyStyledImageAndClose()
     if (source.isNull())
         return;
     const QUuid renderedImageID = store_.sourceImageID();
-    auto rendering = spawn([source, document = store_.document(), render = services_.render] {
+    auto rendering = spawn([source, document = store_.history().document(), render = services_.render] {
         return StudioOutputRendering::renderStyledPNG(source, document, render);
     });
     thenWhileAlive(rendering, this, [this, renderedImageID](const std::optional<StudioOutputRendering::StyledPNG>& styled) {
@@ -150,13 +146,13 @@ void StudioOutputActions::pinStyledImage()
     if (source.isNull())
         return;
     const QString baseName = exportBaseName();
-    auto rendering = spawn([source, document = store_.document(), render = services_.render] {
+    auto rendering = spawn([source, document = store_.history().document(), render = services_.render] {
         return StudioOutputRendering::renderStyledImage(source, document, render);
     });
     thenWhileAlive(rendering, this, [this, baseName](const std::optional<QImage>& image) {
         if (image) {
             orShared(services_.pins).pin(*image, baseName);
-            store_.setStatusMessage(text(BRIMORA_TEXT("Pinned styled screenshot to screen.")));
+            store_.exportState().setStatusMessage(text(BRIMORA_TEXT("Pinned styled screenshot to screen.")));
         }
         Q_EMIT actionFinished();
     });
@@ -173,7 +169,7 @@ void StudioOutputActions::saveStyledImage(bool asJPEG)
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = *chosen;
-    auto writing = spawn([source, document = store_.document(), asJPEG, path, render = services_.render] {
+    auto writing = spawn([source, document = store_.history().document(), asJPEG, path, render = services_.render] {
         return StudioOutputRendering::writeStyledImage(source, document, asJPEG, path, render);
     });
     thenWhileAlive(writing, this, [this, asJPEG, path](const std::expected<std::optional<QSize>, CaptureFileError>& written) {
@@ -183,7 +179,7 @@ void StudioOutputActions::saveStyledImage(bool asJPEG)
             reportSaveFailure(text(BRIMORA_TEXT("Could not render image output.")));
         } else {
             const QString name = QFileInfo(path).fileName();
-            store_.setStatusMessage(formatText(text(BRIMORA_TEXT("Saved %@")), {name}));
+            store_.exportState().setStatusMessage(formatText(text(BRIMORA_TEXT("Saved %@")), {name}));
             orShared(services_.jobEngine)
                 .recordCompletedJob(formatText(text(BRIMORA_TEXT("Save %@ — %@")),
                                                {asJPEG ? QStringLiteral("JPEG") : QStringLiteral("PNG"), name}),
@@ -206,7 +202,7 @@ void StudioOutputActions::sendToBackgroundRemover()
         return;
     }
     const QString path = QDir(*folder).filePath(StudioOutputRendering::handOffFileName());
-    auto writing = spawn([source, document = store_.document(), path, render = services_.render] {
+    auto writing = spawn([source, document = store_.history().document(), path, render = services_.render] {
         return StudioOutputRendering::writeStyledPNG(source, document, path, render);
     });
     thenWhileAlive(writing, this, [this, path](const std::expected<bool, CaptureFileError>& written) {
@@ -230,5 +226,5 @@ void StudioOutputActions::applyHandOff(const std::expected<bool, CaptureFileErro
 
 void StudioOutputActions::reportSaveFailure(const QString& reason)
 {
-    store_.setStatusMessage(formatText(text(BRIMORA_TEXT("Save failed: %@")), {reason}));
+    store_.exportState().setStatusMessage(formatText(text(BRIMORA_TEXT("Save failed: %@")), {reason}));
 }

@@ -21,14 +21,14 @@ void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
     outputActions_->setTheme(theme_);
     outputActions_->setDialogParent(this);
 
-    ScreenshotStyleInspector::Binding style{[this] { return store_.document().style; },
+    ScreenshotStyleInspector::Binding style{[this] { return store_.history().document().style; },
                                             [this](const ScreenshotStyle& changed) {
-                                                ScreenshotDocument document = store_.document();
+                                                ScreenshotDocument document = store_.history().document();
                                                 document.style = changed;
-                                                store_.setDocument(document);
+                                                store_.history().setDocument(document);
                                             }};
     ScreenshotStyleInspector::Callbacks callbacks;
-    callbacks.onStyleWillChange = [this] { store_.pushUndoSnapshot(); };
+    callbacks.onStyleWillChange = [this] { store_.history().pushUndoSnapshot(); };
     callbacks.onResetStyle = [this] { annotations_.resetStyle(); };
     callbacks.onCopy = [this] { outputActions_->copyStyledImage(); };
     callbacks.onCopyAndClose = [this] { outputActions_->copyStyledImageAndClose(); };
@@ -42,13 +42,13 @@ void ScreenshotStudioView::buildInspector(WallpaperLibrary& wallpapers)
     inspector_->setShowsRemoveBackground(outputActions_->canRemoveBackground());
 
     const auto sizeChanged = [this] { inspector_->setOutputPixelSize(store_.outputPixelSize()); };
-    connect(&store_, &ScreenshotStudioStore::documentChanged, inspector_, [this, sizeChanged] {
+    connect(&store_.history(), &StudioDocumentHistory::documentChanged, inspector_, [this, sizeChanged] {
         inspector_->styleDidChange();
         sizeChanged();
     });
     connect(&store_, &ScreenshotStudioStore::sourceImageChanged, inspector_, sizeChanged);
-    connect(&store_, &ScreenshotStudioStore::didCopyExportChanged, inspector_,
-            [this] { inspector_->setDidCopyExport(store_.didCopyExport()); });
+    connect(&store_.exportState(), &StudioExportState::didCopyExportChanged, inspector_,
+            [this] { inspector_->setDidCopyExport(store_.exportState().didCopyExport()); });
     sizeChanged();
-    inspector_->setDidCopyExport(store_.didCopyExport());
+    inspector_->setDidCopyExport(store_.exportState().didCopyExport());
 }

@@ -34,8 +34,9 @@ QString countMessage(const LocalizationCenter& l10n, const QString& format, cons
 // The drawer comes up showing what the store holds.
 void openDrawer(ScreenshotStudioStore& store, const LocalizationCenter& l10n)
 {
-    store.setShowOCRDrawer(true);
-    store.setStatusMessage(countMessage(l10n, BRIMORA_TEXT("Recognized %n character(s)."), store.extractedText()));
+    store.results().setShowOCRDrawer(true);
+    store.exportState().setStatusMessage(
+        countMessage(l10n, BRIMORA_TEXT("Recognized %n character(s)."), store.results().extractedText()));
 }
 
 // The file's text, UTF-8, under a free name in folder; the name is taken only
@@ -76,14 +77,15 @@ void StudioRecognizedTextActions::showRecognizedText()
     if (source.isNull())
         return;
     const QUuid imageID = store_.sourceImageID();
-    const std::optional<QRectF> crop = store_.document().cropRect;
+    const std::optional<QRectF> crop = store_.history().document().cropRect;
     // A smart scan of this very region already read its lines.
-    if (store_.lastAnalyzedCropKey() == analysisCropKey(imageID, crop) && !store_.recognizedLines().empty()) {
+    if (store_.results().lastAnalyzedCropKey() == analysisCropKey(imageID, crop)
+        && !store_.results().recognizedLines().empty()) {
         openDrawer(store_, l10n_);
         return;
     }
     const AnalysisRegion region = cropForAnalysis(source, crop);
-    const ScreenshotStudioStore::TaskFlag flag = store_.restartOCRTask();
+    const StudioScanResults::TaskFlag flag = store_.results().restartOCRTask();
     ScreenshotStudioStore* store = &store_;
     LocalizationCenter* l10n = &l10n_;
     thenWhileAlive(
@@ -95,15 +97,15 @@ void StudioRecognizedTextActions::showRecognizedText()
             std::vector<RecognizedTextLine> lines;
             for (const RecognizedTextLine& line : result->lines)
                 lines.push_back({QUuid::createUuid(), line.text, mapFromAnalysisRegion(line.normRect, c)});
-            store->setRecognizedLines(lines);
-            store->setExtractedText(result->text);
+            store->results().setRecognizedLines(lines);
+            store->results().setExtractedText(result->text);
             openDrawer(*store, *l10n);
         });
 }
 
 void StudioRecognizedTextActions::recognizeCapturedText(const QImage& image, const QUuid& imageID)
 {
-    const ScreenshotStudioStore::TaskFlag flag = store_.restartOCRTask();
+    const StudioScanResults::TaskFlag flag = store_.results().restartOCRTask();
     ScreenshotStudioStore* store = &store_;
     LocalizationCenter* l10n = &l10n_;
     thenWhileAlive(CaptureTextRecognition::recognize(image), store,
@@ -112,27 +114,30 @@ void StudioRecognizedTextActions::recognizeCapturedText(const QImage& image, con
                            return;
                        // A failure reads as a capture without text.
                        const QString text = result ? result->trimmed() : QString();
-                       store->setExtractedText(text);
-                       store->setShowOCRDrawer(true);
+                       store->results().setExtractedText(text);
+                       store->results().setShowOCRDrawer(true);
                        if (text.isEmpty()) {
-                           store->setStatusMessage(l10n->localized(QStringLiteral("No text detected in selection.")));
+                           store->exportState().setStatusMessage(
+                               l10n->localized(QStringLiteral("No text detected in selection.")));
                            return;
                        }
                        putOnClipboard(text);
-                       store->setStatusMessage(countMessage(*l10n, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
+                       store->exportState().setStatusMessage(
+                           countMessage(*l10n, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
                    });
 }
 
 void StudioRecognizedTextActions::copyRecognizedText()
 {
-    const QString text = store_.extractedText();
+    const QString text = store_.results().extractedText();
     putOnClipboard(text);
-    store_.setStatusMessage(countMessage(l10n_, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
+    store_.exportState().setStatusMessage(
+        countMessage(l10n_, BRIMORA_TEXT("Copied %n recognized character(s)."), text));
 }
 
 void StudioRecognizedTextActions::saveRecognizedText()
 {
-    const QString text = store_.extractedText().trimmed();
+    const QString text = store_.results().extractedText().trimmed();
     if (text.isEmpty())
         return;
     JobEngine& jobs = jobs_ ? *jobs_ : JobEngine::shared();
@@ -143,13 +148,14 @@ void StudioRecognizedTextActions::saveRecognizedText()
     const QUrl proposed = QUrl::fromLocalFile(desktop + QLatin1Char('/') + baseName + QStringLiteral(".txt"));
     const auto saved = writeTextFile(text, jobs.outputPolicy().outputDirectory(proposed, places), baseName);
     if (!saved) {
-        store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Save failed: %@")), {saved.error()}));
+        store_.exportState().setStatusMessage(
+            formatText(l10n_.localized(QStringLiteral("Save failed: %@")), {saved.error()}));
         return;
     }
     const QString name = saved->fileName();
-    store_.setStatusMessage(formatText(l10n_.localized(QStringLiteral("Saved %@")), {name}));
+    store_.exportState().setStatusMessage(formatText(l10n_.localized(QStringLiteral("Saved %@")), {name}));
     jobs.recordCompletedJob(formatText(l10n_.localized(QStringLiteral("Save %@ — %@")), {QStringLiteral("TXT"), name}),
                             ScreenshotStudioStore::toolID, {*saved}, ArtifactKind::file, QStringLiteral("TXT"), true);
 }
 
-void StudioRecognizedTextActions::closeRecognizedText() { store_.setShowOCRDrawer(false); }
+void StudioRecognizedTextActions::closeRecognizedText() { store_.results().setShowOCRDrawer(false); }

@@ -27,12 +27,8 @@ StudioButton* miniButton(StudioButton* button)
 
 StudioRecognizedTextDrawer::StudioRecognizedTextDrawer(ScreenshotStudioView& page, ThemeManager& themeManager,
                                                        LocalizationCenter& l10n, ToolTheme theme, QWidget* parent)
-    : QWidget(parent)
-    , page_(page)
-    , store_(page.store())
-    , themeManager_(themeManager)
-    , l10n_(l10n)
-    , theme_(std::move(theme))
+    : QWidget(parent), page_(page), results_(page.store().results()), themeManager_(themeManager), l10n_(l10n),
+      theme_(std::move(theme))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -69,8 +65,8 @@ StudioRecognizedTextDrawer::StudioRecognizedTextDrawer(ScreenshotStudioView& pag
     connect(save_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().saveRecognizedText(); });
     connect(close_, &QAbstractButton::clicked, this, [this] { page_.recognizedText().closeRecognizedText(); });
     // Edits go straight into the store; copy and save read it from there.
-    connect(editor_, &QPlainTextEdit::textChanged, this, [this] { store_.setExtractedText(editor_->toPlainText()); });
-    connect(&store_, &ScreenshotStudioStore::extractedTextChanged, this, &StudioRecognizedTextDrawer::showStoreText);
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] { results_.setExtractedText(editor_->toPlainText()); });
+    connect(&results_, &StudioScanResults::extractedTextChanged, this, &StudioRecognizedTextDrawer::showStoreText);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioRecognizedTextDrawer::retranslate);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioRecognizedTextDrawer::restyle);
     retranslate();
@@ -97,7 +93,7 @@ void StudioRecognizedTextDrawer::restyle()
 
 void StudioRecognizedTextDrawer::showStoreText()
 {
-    const QString text = store_.extractedText();
+    const QString text = results_.extractedText();
     // The editor's own edits come back here unchanged; leave its cursor alone then.
     if (editor_->toPlainText() != text)
         editor_->setPlainText(text);

@@ -6,9 +6,9 @@
 
 class LocalizationCenter;
 class QPlainTextEdit;
-class ScreenshotStudioStore;
 class ScreenshotStudioView;
 class StudioButton;
+class StudioScanResults;
 class StudioSymbolLabel;
 class ThemeManager;
 
@@ -34,7 +34,7 @@ private:
     void showStoreText();
 
     ScreenshotStudioView& page_;
-    ScreenshotStudioStore& store_;
+    StudioScanResults& results_;
     ThemeManager& themeManager_;
     LocalizationCenter& l10n_;
     ToolTheme theme_;

@@ -29,9 +29,9 @@ StudioStatusLine::StudioStatusLine(ScreenshotStudioStore& store, ThemeManager& t
     row->addSpacing(6);
     row->addWidget(count_, 0, Qt::AlignVCenter);
 
-    for (const auto changed : {&ScreenshotStudioStore::statusMessageChanged, &ScreenshotStudioStore::activeToolChanged,
-                               &ScreenshotStudioStore::documentChanged})
-        connect(&store_, changed, this, &StudioStatusLine::refresh);
+    connect(&store_.exportState(), &StudioExportState::statusMessageChanged, this, &StudioStatusLine::refresh);
+    connect(&store_.tools(), &StudioToolChoices::activeToolChanged, this, &StudioStatusLine::refresh);
+    connect(&store_.history(), &StudioDocumentHistory::documentChanged, this, &StudioStatusLine::refresh);
     connect(&themeManager_, &ThemeManager::themeChanged, this, &StudioStatusLine::refresh);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &StudioStatusLine::refresh);
     refresh();
@@ -70,20 +70,21 @@ QString StudioStatusLine::countText() const { return count_->text(); }
 void StudioStatusLine::refresh()
 {
     const double scale = themeManager_.fontScale();
-    const QString status = store_.statusMessage();
+    const QString status = store_.exportState().statusMessage();
     if (!status.isEmpty()) {
         // Status messages are shown as the store wrote them.
         message_->setText(status);
         message_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::Medium));
         message_->setColor(theme_.primary);
     } else {
-        message_->setText(l10n_.localized(toolHint(store_.activeTool())));
+        message_->setText(l10n_.localized(toolHint(store_.tools().activeTool())));
         message_->setFont(studioFont(StudioTextStyle::caption, scale));
         message_->setTone(ElidedLabel::Tone::secondary);
     }
     message_->setAccessibleName(message_->text());
 
-    count_->setText(::countText(l10n_, BRIMORA_TEXT("%n annotation(s)"), qint64(store_.document().annotations.size())));
+    count_->setText(
+        ::countText(l10n_, BRIMORA_TEXT("%n annotation(s)"), qint64(store_.history().document().annotations.size())));
     count_->setFont(studioFont(StudioTextStyle::micro, scale, {}, {}, true));
     QPalette palette = count_->palette();
     palette.setColor(QPalette::WindowText, StudioControlColors::secondaryOf(*this));

@@ -1,12 +1,10 @@
-// The live preview and the edit history of the Studio store.
+// The live preview of the Studio store.
 #include "screenshot/studio/PreviewReduction.h"
 #include "screenshot/studio/ScreenshotStudioStore.h"
 #include "services/futures/ThenWhileAlive.h"
 #include "services/futures/WaitingWork.h"
 
 #include <QtConcurrent/qtconcurrenttask.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -77,8 +75,8 @@ void ScreenshotStudioStore::scheduleRender()
     const int generation = ++renderGeneration_;
     const CancelFlag flag = newFlag();
     renderTask_ = flag;
-    const auto render = [this, flag, generation, document = document_, selected = selectedAnnotationID_,
-                         imageID = sourceImageID_, source = sourceImage_] {
+    const auto render = [this, flag, generation, document = history_.document(),
+                         selected = history_.selectedAnnotationID(), imageID = sourceImageID_, source = sourceImage_] {
         if (*flag || renderGeneration_ != generation)
             return;
         const QImage preview = sourceImageID_ == imageID ? previewSourceImage_ : QImage();
@@ -120,36 +118,4 @@ void ScreenshotStudioStore::releasePreviewCaches()
     previewReductionID_ = QUuid();
     previewSourceImage_ = QImage();
     setRenderedOutput(std::nullopt);
-}
-
-// MARK: history
-
-void ScreenshotStudioStore::pushUndoSnapshot() { pushUndoSnapshot(document_); }
-
-void ScreenshotStudioStore::pushUndoSnapshot(const ScreenshotDocument& before)
-{
-    QList<ScreenshotDocument> undo = undoStack_;
-    undo.append(before);
-    if (undo.size() > undoDepth)
-        undo.removeFirst();
-    setStacks(std::move(undo), {});
-}
-
-void ScreenshotStudioStore::undo() { stepHistory(undoStack_, redoStack_); }
-
-void ScreenshotStudioStore::redo() { stepHistory(redoStack_, undoStack_); }
-
-void ScreenshotStudioStore::stepHistory(QList<ScreenshotDocument>& from, QList<ScreenshotDocument>& to)
-{
-    if (from.isEmpty())
-        return;
-    const ScreenshotDocument restored = from.takeLast();
-    to.append(document_);
-    Q_EMIT undoStackChanged();
-    Q_EMIT redoStackChanged();
-    setDocument(restored);
-    if (!selectedAnnotationID_.isNull()
-        && std::none_of(document_.annotations.begin(), document_.annotations.end(),
-                        [&](const ScreenshotAnnotation& a) { return a.id == selectedAnnotationID_; }))
-        setSelectedAnnotationID({});
 }

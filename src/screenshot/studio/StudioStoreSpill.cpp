@@ -111,7 +111,8 @@ void ScreenshotStudioStore::reloadSourceFromBacking(const QUrl& url, const QUuid
         if (file.image.isNull()) {
             removeTemporaryBacking();
             setBacking({}, false, std::nullopt);
-            setStatusMessage(localized(QStringLiteral("Original screenshot file is no longer available.")));
+            exportState_.setStatusMessage(
+                localized(QStringLiteral("Original screenshot file is no longer available.")));
             return;
         }
         setSourceImage(file.image);

@@ -1,12 +1,12 @@
 #include "shell/window/RecordingBusySpinner.h"
 
-#include "recording/session/RecordingSessionStore.h"
+#include "recording/session/RecordingSessionState.h"
 
-RecordingBusySpinner::RecordingBusySpinner(RecordingSessionStore& store, QWidget* parent)
-    : SidebarBusySpinner(parent), store_(store)
+RecordingBusySpinner::RecordingBusySpinner(RecordingSessionState& state, QWidget* parent)
+    : SidebarBusySpinner(parent), state_(state)
 {
-    const auto refresh = [this] { setBusy(store_.isBusy()); };
-    connect(&store_, &RecordingSessionStore::phaseChanged, this, refresh);
-    connect(&store_, &RecordingSessionStore::hudRecordingChanged, this, refresh);
-    setVisible(store_.isBusy());
+    const auto refresh = [this] { setBusy(state_.isBusy()); };
+    connect(&state_, &RecordingSessionState::phaseChanged, this, refresh);
+    connect(&state_, &RecordingSessionState::isHUDRecordingChanged, this, refresh);
+    setVisible(state_.isBusy());
 }

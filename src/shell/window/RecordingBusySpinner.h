@@ -2,15 +2,15 @@
 
 #include "shell/window/SidebarBusySpinner.h"
 
-class RecordingSessionStore;
+class RecordingSessionState;
 
 // The Record Screen row's spinner: shown while a recording is anywhere
 // between its start and its stop, or a fallback recording runs.
 class RecordingBusySpinner : public SidebarBusySpinner {
     Q_OBJECT
 public:
-    explicit RecordingBusySpinner(RecordingSessionStore& store, QWidget* parent = nullptr);
+    explicit RecordingBusySpinner(RecordingSessionState& state, QWidget* parent = nullptr);
 
 private:
-    RecordingSessionStore& store_;
+    RecordingSessionState& state_;
 };

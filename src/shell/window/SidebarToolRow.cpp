@@ -50,7 +50,7 @@ void SidebarToolRow::attachDiskStore(FreeUpSpaceStore& store)
 void SidebarToolRow::attachRecordingStore(RecordingSessionStore& store)
 {
     if (!spinner_)
-        attachSpinner(new RecordingBusySpinner(store, this));
+        attachSpinner(new RecordingBusySpinner(store.state(), this));
 }
 
 void SidebarToolRow::attachSpinner(SidebarBusySpinner* spinner)

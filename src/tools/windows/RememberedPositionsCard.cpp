@@ -92,7 +92,7 @@ RememberedPositionsCard::RememberedPositionsCard(WindowManager& manager, ToolThe
     autoRestore_ = new StudioSwitch(theme_.primary, this);
     autoRestore_->setObjectName(QStringLiteral("RememberedPositions.autoRestore"));
     connect(autoRestore_, &QAbstractButton::toggled, this,
-            [this](bool on) { manager_.setAutoRestoreAppPositionsEnabled(on); });
+            [this](bool on) { manager_.preferences().setAutoRestoreAppPositionsEnabled(on); });
     header->addWidget(autoRestore_);
     column->addLayout(header);
 
@@ -104,7 +104,8 @@ RememberedPositionsCard::RememberedPositionsCard(WindowManager& manager, ToolThe
     promptRow->addWidget(promptLabel_, 1);
     prompt_ = new StudioSwitch(theme_.primary, this);
     prompt_->setObjectName(QStringLiteral("RememberedPositions.prompt"));
-    connect(prompt_, &QAbstractButton::toggled, this, [this](bool on) { manager_.setRememberPromptEnabled(on); });
+    connect(prompt_, &QAbstractButton::toggled, this,
+            [this](bool on) { manager_.preferences().setRememberPromptEnabled(on); });
     promptRow->addWidget(prompt_);
     column->addLayout(promptRow);
 
@@ -147,9 +148,10 @@ RememberedPositionsCard::RememberedPositionsCard(WindowManager& manager, ToolThe
 
     contentLayout()->addLayout(column);
 
-    connect(&manager_, &WindowManager::autoRestoreAppPositionsEnabledChanged, this,
+    connect(&manager_.preferences(), &WindowManagerPreferences::autoRestoreAppPositionsEnabledChanged, this,
             &RememberedPositionsCard::applySwitches);
-    connect(&manager_, &WindowManager::rememberPromptEnabledChanged, this, &RememberedPositionsCard::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::rememberPromptEnabledChanged, this,
+            &RememberedPositionsCard::applySwitches);
     connect(&manager_, &WindowManager::rememberedRulesChanged, this, &RememberedPositionsCard::rebuildRules);
     connect(&manager_, &WindowManager::mutedPromptAppsChanged, this, &RememberedPositionsCard::rebuildMuted);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
@@ -163,8 +165,8 @@ void RememberedPositionsCard::applySwitches()
 {
     const QSignalBlocker quietAuto(autoRestore_);
     const QSignalBlocker quietPrompt(prompt_);
-    autoRestore_->setChecked(manager_.autoRestoreAppPositionsEnabled());
-    prompt_->setChecked(manager_.rememberPromptEnabled());
+    autoRestore_->setChecked(manager_.preferences().autoRestoreAppPositionsEnabled());
+    prompt_->setChecked(manager_.preferences().rememberPromptEnabled());
 }
 
 void RememberedPositionsCard::rebuildRules()

@@ -55,7 +55,8 @@ void WindowManager::checkLaunched(qint32 pid, int attempt)
 {
     const auto token = launchChecks_.value(pid);
     // Asking the workspace costs X11 round trips: only when a rule could apply.
-    if (!autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted() || pid == ownPID()) {
+    if (!preferences_.autoRestoreAppPositionsEnabled() || memoryStore_.rules().isEmpty() || !env_.isTrusted()
+        || pid == ownPID()) {
         launchChecks_.remove(pid);
         return;
     }
@@ -110,7 +111,7 @@ void WindowManager::autoApplyStep(qint32 pid, quint64 token)
         return; // cancelled
     // The workspace may run events and so change the map: nothing of it is
     // held across these calls.
-    if (!autoRestoreAppPositionsEnabled_ || !env_.isTrusted() || !isEligibleRunning(pid)) {
+    if (!preferences_.autoRestoreAppPositionsEnabled() || !env_.isTrusted() || !isEligibleRunning(pid)) {
         finishAutoApply(pid, token);
         return;
     }
@@ -229,7 +230,7 @@ void WindowManager::updateRuleAction(const QString& ruleID, WindowAction action)
 
 void WindowManager::applyEditedRuleToRunningApps(const AppWindowRule& rule)
 {
-    if (!autoRestoreAppPositionsEnabled_ || !env_.isTrusted())
+    if (!preferences_.autoRestoreAppPositionsEnabled() || !env_.isTrusted())
         return;
     const auto inForce = memoryStore_.rule(rule.bundleID, isMultiDisplay());
     if (!inForce || inForce->id() != rule.id())
@@ -245,7 +246,7 @@ void WindowManager::applyEditedRuleToRunningApps(const AppWindowRule& rule)
 
 void WindowManager::handleDockDoubleClick(const QString& bundleID, const std::optional<QString>& appName)
 {
-    if (!autoRestoreAppPositionsEnabled_)
+    if (!preferences_.autoRestoreAppPositionsEnabled())
         return;
     if (const auto rule = memoryStore_.rule(std::optional(bundleID), appName, isMultiDisplay()))
         openAndApplyRule(*rule, false);

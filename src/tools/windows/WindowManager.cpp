@@ -24,13 +24,6 @@
 
 namespace {
 
-const QString keyShortcutsEnabled = QStringLiteral("windows.shortcutsEnabled");
-const QString keyShortcuts = QStringLiteral("windows.shortcuts");
-const QString keyDragSnap = QStringLiteral("windows.dragSnapEnabled");
-const QString keyEasyMove = QStringLiteral("windows.easyMoveResizeEnabled");
-const QString keyEasyMovePreset = QStringLiteral("windows.easyMoveModifierPreset");
-const QString keyAutoRestore = QStringLiteral("windows.autoRestorePositions");
-const QString keyRememberPrompt = QStringLiteral("windows.rememberPromptEnabled");
 const QString keyAppMemory = QStringLiteral("windows.appMemory.v1");
 
 const QString toolSymbol = QStringLiteral("rectangle.split.2x2");
@@ -65,7 +58,8 @@ WindowManager::Environment WindowManager::Environment::system()
 
 WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotKeys, Workspace& workspace,
                              Environment environment, QObject* parent)
-    : QObject(parent), store_(settings), registry_(hotKeys), workspace_(workspace), env_(std::move(environment)),
+    : QObject(parent), workspace_(workspace), env_(std::move(environment)), preferences_(settings),
+      hotKeys_(settings, hotKeys, preferences_, [this](WindowAction action) { handleHotKey(action); }),
       memoryStore_(settings, keyAppMemory)
 {
     dragSnapController_ = std::make_unique<WindowDragSnapController>(env_.dragSnap);
@@ -75,7 +69,16 @@ WindowManager::WindowManager(SettingsStore& settings, GlobalHotKeyRegistry& hotK
     // must not snap or preview twice.
     connect(easyMoveResizeController_.get(), &EasyMoveResizeController::gestureActiveChanged, this,
             [this](bool active) { dragSnapController_->setSuppressed(active); });
-    loadSettings();
+    connect(&preferences_, &WindowManagerPreferences::shortcutsEnabledChanged, &hotKeys_,
+            &WindowHotKeys::registerHotKeys);
+    connect(&preferences_, &WindowManagerPreferences::dragSnapEnabledChanged, this,
+            &WindowManager::applyDragSnapSetting);
+    connect(&preferences_, &WindowManagerPreferences::easyMoveResizeEnabledChanged, this,
+            &WindowManager::syncEasyMoveResize);
+    connect(&preferences_, &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+            &WindowManager::syncEasyMoveResize);
+    connect(&preferences_, &WindowManagerPreferences::autoRestoreAppPositionsEnabledChanged, this,
+            &WindowManager::refreshRememberedState);
     if (const auto front = workspace_.frontmostApplicationPID(); front && *front != ownPID()) {
         previousAppPID_ = *front;
         if (const auto app = workspace_.runningApplication(*front))
@@ -104,21 +107,9 @@ WindowManager& WindowManager::shared()
     return *manager;
 }
 
-void WindowManager::loadSettings()
-{
-    // Absence, not falseness, selects a default.
-    shortcutsEnabled_ = store_.boolValue(keyShortcutsEnabled, true);
-    dragSnapEnabled_ = store_.boolValue(keyDragSnap, true);
-    easyMoveResizeEnabled_ = store_.boolValue(keyEasyMove, true);
-    easyMoveModifierPreset_ = EasyMoveModifierPresets::fromRawValue(store_.stringValue(keyEasyMovePreset));
-    autoRestoreAppPositionsEnabled_ = store_.boolValue(keyAutoRestore, true);
-    rememberPromptEnabled_ = store_.boolValue(keyRememberPrompt, true);
-    settings_ = ShortcutSettings::fromJson(store_.dataValue(keyShortcuts)).value_or(ShortcutSettings{});
-}
-
 void WindowManager::start()
 {
-    registerHotKeys();
+    hotKeys_.registerHotKeys();
     applyDragSnapSetting();
     syncEasyMoveResize();
     dockDoubleClickController_->onDockAppDoubleClick = [self = QPointer(this)](const QString& bundleID,
@@ -136,9 +127,9 @@ void WindowManager::start()
 void WindowManager::syncEasyMoveResize()
 {
     EasyMoveResizeController& c = *easyMoveResizeController_;
-    c.modifierPreset = easyMoveModifierPreset_;
-    c.snapEnabled = dragSnapEnabled_;
-    c.isEnabledSetting = easyMoveResizeEnabled_;
+    c.modifierPreset = preferences_.easyMoveModifierPreset();
+    c.snapEnabled = preferences_.dragSnapEnabled();
+    c.isEnabledSetting = preferences_.easyMoveResizeEnabled();
     c.refreshActivation();
 }
 
@@ -152,111 +143,13 @@ void WindowManager::refreshRememberedState() { dockDoubleClickController_->setEn
 
 void WindowManager::applyDragSnapSetting()
 {
-    easyMoveResizeController_->snapEnabled = dragSnapEnabled_;
-    if (dragSnapEnabled_) {
+    easyMoveResizeController_->snapEnabled = preferences_.dragSnapEnabled();
+    if (preferences_.dragSnapEnabled()) {
         dragSnapController_->start();
     } else {
         dragSnapController_->stop();
         dragSnapController_->resetDrag(true, false);
     }
-}
-
-QList<WindowAction> WindowManager::registeredActions() const
-{
-    QList<WindowAction> actions;
-    for (const auto& [action, hotKey] : hotKeys_)
-        actions.append(action);
-    return actions;
-}
-
-void WindowManager::registerHotKeys()
-{
-    hotKeys_.clear(); // each registration unregisters as it goes
-    QSet<WindowAction> conflicts;
-    if (shortcutsEnabled_) {
-        for (WindowAction action : WindowActions::allCases()) {
-            const auto combo = WindowShortcuts::effectiveShortcut(settings_, action);
-            if (!combo)
-                continue;
-            auto hotKey = registry_.registerHotKey(combo->keyCode, combo->modifiers,
-                                                   [self = QPointer(this), action] {
-                                                       if (self)
-                                                           self->handleHotKey(action);
-                                                   });
-            if (hotKey)
-                hotKeys_.emplace(action, std::move(hotKey));
-            else
-                conflicts.insert(action);
-        }
-    }
-    if (conflicts != conflictedActions_) {
-        conflictedActions_ = conflicts;
-        Q_EMIT conflictedActionsChanged();
-    }
-}
-
-void WindowManager::saveShortcutSettings()
-{
-    store_.setData(keyShortcuts, settings_.toJson());
-    registerHotKeys();
-}
-
-void WindowManager::setShortcut(WindowAction action, const std::optional<KeyCombo>& combo)
-{
-    settings_.changes.insert(WindowActions::rawValue(action), combo);
-    Q_EMIT settingsChanged();
-    saveShortcutSettings();
-}
-
-void WindowManager::resetAllShortcuts()
-{
-    settings_.changes.clear();
-    Q_EMIT settingsChanged();
-    saveShortcutSettings();
-}
-
-void WindowManager::storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)())
-{
-    field = value;
-    store_.setBool(key, value);
-    Q_EMIT(this->*changed)();
-}
-
-void WindowManager::setShortcutsEnabled(bool enabled)
-{
-    storeFlag(shortcutsEnabled_, keyShortcutsEnabled, enabled, &WindowManager::shortcutsEnabledChanged);
-    registerHotKeys();
-}
-
-void WindowManager::setDragSnapEnabled(bool enabled)
-{
-    storeFlag(dragSnapEnabled_, keyDragSnap, enabled, &WindowManager::dragSnapEnabledChanged);
-    applyDragSnapSetting();
-}
-
-void WindowManager::setEasyMoveResizeEnabled(bool enabled)
-{
-    storeFlag(easyMoveResizeEnabled_, keyEasyMove, enabled, &WindowManager::easyMoveResizeEnabledChanged);
-    syncEasyMoveResize();
-}
-
-void WindowManager::setEasyMoveModifierPreset(EasyMoveModifierPreset preset)
-{
-    easyMoveModifierPreset_ = preset;
-    store_.setString(keyEasyMovePreset, EasyMoveModifierPresets::rawValue(preset));
-    Q_EMIT easyMoveModifierPresetChanged();
-    syncEasyMoveResize();
-}
-
-void WindowManager::setAutoRestoreAppPositionsEnabled(bool enabled)
-{
-    storeFlag(autoRestoreAppPositionsEnabled_, keyAutoRestore, enabled, &WindowManager::autoRestoreAppPositionsEnabledChanged);
-    refreshRememberedState();
-}
-
-void WindowManager::setRememberPromptEnabled(bool enabled)
-{
-    storeFlag(rememberPromptEnabled_, keyRememberPrompt, enabled, &WindowManager::rememberPromptEnabledChanged);
 }
 
 void WindowManager::handleHotKey(WindowAction action)
@@ -416,7 +309,7 @@ void WindowManager::appDidActivate(qint32 pid)
     const bool edited = pendingRuleUpdatePIDs_.remove(pid);
     if (!windowless && !edited)
         return;
-    if (!autoRestoreAppPositionsEnabled_ || !env_.isTrusted() || !app || !app->bundleIdentifier
+    if (!preferences_.autoRestoreAppPositionsEnabled() || !env_.isTrusted() || !app || !app->bundleIdentifier
         || isOwnBundleID(app->bundleIdentifier))
         return;
     if (memoryStore_.rule(*app->bundleIdentifier, isMultiDisplay()))
@@ -433,7 +326,8 @@ void WindowManager::appDidLaunch(qint32 pid)
 void WindowManager::appDidDeactivate(qint32 pid)
 {
     WindowListSnapshotCache::shared().invalidate();
-    if (pid == ownPID() || !autoRestoreAppPositionsEnabled_ || memoryStore_.rules().isEmpty() || !env_.isTrusted())
+    if (pid == ownPID() || !preferences_.autoRestoreAppPositionsEnabled() || memoryStore_.rules().isEmpty()
+        || !env_.isTrusted())
         return;
     const auto app = workspace_.runningApplication(pid);
     if (!app || !isEligible(*app) || !memoryStore_.hasRule(*app->bundleIdentifier))

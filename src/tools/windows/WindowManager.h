@@ -1,16 +1,15 @@
 #pragma once
 
 #include "platform/Workspace.h"
-#include "services/hotkeys/GlobalHotKey.h"
 #include "tools/windows/ManagedWindow.h"
 #include "tools/windows/AppWindowMemoryStore.h"
 #include "tools/windows/DockDoubleClick.h"
 #include "tools/windows/EasyMoveResizeController.h"
-#include "tools/windows/EasyMoveModifierPreset.h"
 #include "tools/windows/RestoreMemory.h"
 #include "tools/windows/WindowActionCycle.h"
 #include "tools/windows/WindowDragSnapController.h"
-#include "tools/windows/WindowShortcuts.h"
+#include "tools/windows/WindowHotKeys.h"
+#include "tools/windows/WindowManagerPreferences.h"
 #include "ui/toast/StudioToastController.h"
 
 #include <QHash>
@@ -27,10 +26,11 @@
 class GlobalHotKeyRegistry;
 class SettingsStore;
 
-// The window manager's long-lived service: its settings, the window hot keys,
-// the previously active application, the fraction cycle and the restore
-// memory, and the placement of another program's window on request.
-// GUI thread only.
+// The window manager's long-lived service: the previously active
+// application, the fraction cycle and the restore memory, the placement of
+// another program's window on request, and the remembered places. Its
+// switches and its hot keys are parts of their own, which the tool page
+// observes. GUI thread only.
 class WindowManager : public QObject {
     Q_OBJECT
 public:
@@ -97,29 +97,14 @@ public:
     // Manual placement wins over automatic placement of the same process.
     void dropPendingPlacement(qint32 pid);
 
-    // Drops every hot key and registers the effective shortcuts again.
-    void registerHotKeys();
-    void saveShortcutSettings();
-    // The tool page's edits; each saves and registers again.
-    void setShortcut(WindowAction action, const std::optional<KeyCombo>& combo);
-    void resetAllShortcuts();
+    // The switches; the manager follows each change (hot keys, snapping,
+    // easy move, the taskbar double click).
+    WindowManagerPreferences& preferences() { return preferences_; }
+    const WindowManagerPreferences& preferences() const { return preferences_; }
+    // The keyboard commands: what each hot key runs is handleHotKey.
+    WindowHotKeys& hotKeys() { return hotKeys_; }
+    const WindowHotKeys& hotKeys() const { return hotKeys_; }
 
-    bool shortcutsEnabled() const { return shortcutsEnabled_; }
-    void setShortcutsEnabled(bool enabled);
-    bool dragSnapEnabled() const { return dragSnapEnabled_; }
-    void setDragSnapEnabled(bool enabled);
-    bool easyMoveResizeEnabled() const { return easyMoveResizeEnabled_; }
-    void setEasyMoveResizeEnabled(bool enabled);
-    EasyMoveModifierPreset easyMoveModifierPreset() const { return easyMoveModifierPreset_; }
-    void setEasyMoveModifierPreset(EasyMoveModifierPreset preset);
-    bool autoRestoreAppPositionsEnabled() const { return autoRestoreAppPositionsEnabled_; }
-    void setAutoRestoreAppPositionsEnabled(bool enabled);
-    bool rememberPromptEnabled() const { return rememberPromptEnabled_; }
-    void setRememberPromptEnabled(bool enabled);
-
-    const ShortcutSettings& settings() const { return settings_; }
-    const QSet<WindowAction>& conflictedActions() const { return conflictedActions_; }
-    QList<WindowAction> registeredActions() const;
     std::optional<qint32> previousAppPID() const { return previousAppPID_; }
     std::optional<QString> previousAppName() const { return previousAppName_; }
     const std::optional<WindowActionCycle>& lastCycle() const { return lastCycle_; }
@@ -162,7 +147,10 @@ public:
     void seedWindowlessRulePIDs();
     // Whether the taskbar button's double click should place windows: automatic
     // placement on and at least one rule.
-    bool dockDoubleClickEnabled() const { return autoRestoreAppPositionsEnabled_ && !memoryStore_.rules().isEmpty(); }
+    bool dockDoubleClickEnabled() const
+    {
+        return preferences_.autoRestoreAppPositionsEnabled() && !memoryStore_.rules().isEmpty();
+    }
     bool hasPendingAutoApply(qint32 pid) const { return pendingAutoApplyTasks_.contains(pid); }
     const QSet<qint32>& windowlessRulePIDs() const { return windowlessRulePIDs_; }
     const QSet<qint32>& pendingRuleUpdatePIDs() const { return pendingRuleUpdatePIDs_; }
@@ -174,22 +162,11 @@ public:
     void appDidTerminate(qint32 pid);
 
 Q_SIGNALS:
-    void shortcutsEnabledChanged();
-    void dragSnapEnabledChanged();
-    void easyMoveResizeEnabledChanged();
-    void easyMoveModifierPresetChanged();
-    void autoRestoreAppPositionsEnabledChanged();
-    void rememberPromptEnabledChanged();
-    void settingsChanged();
     void previousAppNameChanged();
-    void conflictedActionsChanged();
     void rememberedRulesChanged();
     void mutedPromptAppsChanged();
 
 private:
-    void loadSettings();
-    // Stores a flag's new value, writes it and announces it.
-    void storeFlag(bool& field, const QString& key, bool value, void (WindowManager::*changed)());
     void showFailure(bool fromToolPage, const QString& title, const QString& subtitle, double duration);
     void showPermissionToast();
     void show(const QString& title, const QString& subtitle, const QString& symbol, double duration,
@@ -211,22 +188,13 @@ private:
     void restore(const ManagedWindow& window, const QRectF& current, const QList<QRectF>& screens, bool fromToolPage);
     void applyDragSnapSetting();
 
-    SettingsStore& store_;
-    GlobalHotKeyRegistry& registry_;
     Workspace& workspace_;
     Environment env_;
+    WindowManagerPreferences preferences_;
+    WindowHotKeys hotKeys_;
 
-    bool shortcutsEnabled_ = true;
-    bool dragSnapEnabled_ = true;
-    bool easyMoveResizeEnabled_ = true;
-    EasyMoveModifierPreset easyMoveModifierPreset_ = EasyMoveModifierPreset::controlOption;
-    bool autoRestoreAppPositionsEnabled_ = true;
-    bool rememberPromptEnabled_ = true;
-    ShortcutSettings settings_;
     std::optional<QString> previousAppName_;
-    QSet<WindowAction> conflictedActions_;
     std::optional<qint32> previousAppPID_;
-    std::map<WindowAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
     RestoreMemory<ManagedWindow> restoreMemory_{40};
     std::optional<WindowActionCycle> lastCycle_;
     std::optional<qint32> activePID_;

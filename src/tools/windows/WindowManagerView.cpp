@@ -67,11 +67,12 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     restoreDefaults_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, accent, false}, shortcuts);
     restoreDefaults_->setObjectName(QStringLiteral("WindowManagerView.restoreDefaults"));
     restoreDefaults_->setControlSize(StudioControlSize::small);
-    connect(restoreDefaults_, &QAbstractButton::clicked, this, [this] { manager_.resetAllShortcuts(); });
+    connect(restoreDefaults_, &QAbstractButton::clicked, this, [this] { manager_.hotKeys().resetAllShortcuts(); });
     shortcutsRow->addWidget(restoreDefaults_);
     shortcutsSwitch_ = new StudioSwitch(accent, shortcuts);
     shortcutsSwitch_->setObjectName(QStringLiteral("WindowManagerView.shortcutsEnabled"));
-    connect(shortcutsSwitch_, &QAbstractButton::toggled, this, [this](bool on) { manager_.setShortcutsEnabled(on); });
+    connect(shortcutsSwitch_, &QAbstractButton::toggled, this,
+            [this](bool on) { manager_.preferences().setShortcutsEnabled(on); });
     shortcutsRow->addWidget(shortcutsSwitch_);
     shortcuts->contentLayout()->addLayout(shortcutsRow);
     column->addWidget(shortcuts);
@@ -82,7 +83,8 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
         cardHeader(snap, QStringLiteral("rectangle.arrowtriangle.2.outward"), theme_, 34, snapTitle_, snapText_);
     dragSnapSwitch_ = new StudioSwitch(accent, snap);
     dragSnapSwitch_->setObjectName(QStringLiteral("WindowManagerView.dragSnapEnabled"));
-    connect(dragSnapSwitch_, &QAbstractButton::toggled, this, [this](bool on) { manager_.setDragSnapEnabled(on); });
+    connect(dragSnapSwitch_, &QAbstractButton::toggled, this,
+            [this](bool on) { manager_.preferences().setDragSnapEnabled(on); });
     snapRow->addWidget(dragSnapSwitch_);
     snap->contentLayout()->addLayout(snapRow);
     column->addWidget(snap);
@@ -94,7 +96,7 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     easyMoveSwitch_ = new StudioSwitch(accent, easyMove);
     easyMoveSwitch_->setObjectName(QStringLiteral("WindowManagerView.easyMoveResizeEnabled"));
     connect(easyMoveSwitch_, &QAbstractButton::toggled, this,
-            [this](bool on) { manager_.setEasyMoveResizeEnabled(on); });
+            [this](bool on) { manager_.preferences().setEasyMoveResizeEnabled(on); });
     easyRow->addWidget(easyMoveSwitch_);
     easyMove->contentLayout()->addLayout(easyRow);
     easyMoveOptions_ = new QWidget(easyMove);
@@ -106,7 +108,7 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     modifier->setSpacing(6);
     modifierHeading_ = new QLabel(easyMoveOptions_);
     modifier->addWidget(modifierHeading_);
-    chips_ = new EasyMovePresetChips(manager_, theme_, easyMoveOptions_);
+    chips_ = new EasyMovePresetChips(manager_.preferences(), theme_, easyMoveOptions_);
     modifier->addWidget(chips_);
     options->addLayout(modifier);
     easyMove->contentLayout()->addWidget(easyMoveOptions_);
@@ -137,9 +139,9 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     grid->setVerticalSpacing(8);
     for (WindowAction action : WindowActions::allCases()) {
         auto* tile = new WindowActionTile(
-            action, theme_, WindowShortcuts::effectiveShortcut(manager_.settings(), action),
-            manager_.conflictedActions().contains(action),
-            [this, action](std::optional<KeyCombo> combo) { manager_.setShortcut(action, combo); },
+            action, theme_, WindowShortcuts::effectiveShortcut(manager_.hotKeys().settings(), action),
+            manager_.hotKeys().conflictedActions().contains(action),
+            [this, action](std::optional<KeyCombo> combo) { manager_.hotKeys().setShortcut(action, combo); },
             [this, action] { manager_.perform(action, true); }, this);
         tile->setMinimumWidth(10);
         const int index = int(tiles_.size());
@@ -151,13 +153,17 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
     column->addLayout(grid);
     column->addStretch(1);
 
-    connect(&manager_, &WindowManager::shortcutsEnabledChanged, this, &WindowManagerView::applySwitches);
-    connect(&manager_, &WindowManager::dragSnapEnabledChanged, this, &WindowManagerView::applySwitches);
-    connect(&manager_, &WindowManager::easyMoveResizeEnabledChanged, this, &WindowManagerView::applySwitches);
-    connect(&manager_, &WindowManager::easyMoveModifierPresetChanged, this, &WindowManagerView::applyTexts);
+    connect(&manager_.preferences(), &WindowManagerPreferences::shortcutsEnabledChanged, this,
+            &WindowManagerView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::dragSnapEnabledChanged, this,
+            &WindowManagerView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveResizeEnabledChanged, this,
+            &WindowManagerView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+            &WindowManagerView::applyTexts);
     connect(&manager_, &WindowManager::previousAppNameChanged, this, &WindowManagerView::applyTexts);
-    connect(&manager_, &WindowManager::settingsChanged, this, &WindowManagerView::applyShortcuts);
-    connect(&manager_, &WindowManager::conflictedActionsChanged, this, &WindowManagerView::applyConflicts);
+    connect(&manager_.hotKeys(), &WindowHotKeys::settingsChanged, this, &WindowManagerView::applyShortcuts);
+    connect(&manager_.hotKeys(), &WindowHotKeys::conflictedActionsChanged, this, &WindowManagerView::applyConflicts);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &WindowManagerView::applyTexts);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, &WindowManagerView::applyTexts);
     applySwitches();
@@ -167,24 +173,24 @@ WindowManagerView::WindowManagerView(WindowManager& manager, LocalizationCenter&
 
 void WindowManagerView::applySwitches()
 {
-    for (auto [toggle, on] : {std::pair{shortcutsSwitch_, manager_.shortcutsEnabled()},
-                              std::pair{dragSnapSwitch_, manager_.dragSnapEnabled()},
-                              std::pair{easyMoveSwitch_, manager_.easyMoveResizeEnabled()}}) {
+    for (auto [toggle, on] : {std::pair{shortcutsSwitch_, manager_.preferences().shortcutsEnabled()},
+                              std::pair{dragSnapSwitch_, manager_.preferences().dragSnapEnabled()},
+                              std::pair{easyMoveSwitch_, manager_.preferences().easyMoveResizeEnabled()}}) {
         const QSignalBlocker quiet(toggle);
         toggle->setChecked(on);
     }
-    easyMoveOptions_->setVisible(manager_.easyMoveResizeEnabled());
+    easyMoveOptions_->setVisible(manager_.preferences().easyMoveResizeEnabled());
 }
 
 void WindowManagerView::applyShortcuts()
 {
     for (WindowActionTile* tile : std::as_const(tiles_))
-        tile->setCombo(WindowShortcuts::effectiveShortcut(manager_.settings(), tile->action()));
+        tile->setCombo(WindowShortcuts::effectiveShortcut(manager_.hotKeys().settings(), tile->action()));
 }
 
 void WindowManagerView::applyConflicts()
 {
-    const QSet<WindowAction>& conflicts = manager_.conflictedActions();
+    const QSet<WindowAction>& conflicts = manager_.hotKeys().conflictedActions();
     for (WindowActionTile* tile : std::as_const(tiles_))
         tile->setConflicted(conflicts.contains(tile->action()));
     bannerText_->setText(WindowPageTexts::conflictLine(conflicts));
@@ -211,7 +217,7 @@ void WindowManagerView::applyTexts()
                                                       "4-corner zone to preview and snap on release. Press Esc to "
                                                       "cancel.")));
     easyMoveTitle_->setText(l10n_.localized(QStringLiteral("Easy Move & Resize Anywhere")));
-    easyMoveHint_->setText(WindowPageTexts::easyMoveHint(manager_.easyMoveModifierPreset()));
+    easyMoveHint_->setText(WindowPageTexts::easyMoveHint(manager_.preferences().easyMoveModifierPreset()));
     modifierHeading_->setFont(studioFont(StudioTextStyle::caption, scale, QFont::DemiBold));
     setTextColor(modifierHeading_, secondary);
     modifierHeading_->setText(l10n_.localized(QStringLiteral("Modifier Key")));
@@ -220,5 +226,5 @@ void WindowManagerView::applyTexts()
     dragSnapSwitch_->setAccessibleName(snapTitle_->text());
     easyMoveSwitch_->setAccessibleName(easyMoveTitle_->text());
     bannerText_->setFont(studioFont(StudioTextStyle::caption, scale));
-    bannerText_->setText(WindowPageTexts::conflictLine(manager_.conflictedActions()));
+    bannerText_->setText(WindowPageTexts::conflictLine(manager_.hotKeys().conflictedActions()));
 }

@@ -1,7 +1,7 @@
 #include "tools/windows/WindowPageParts.h"
 
 #include "services/localization/LocalizationCenter.h"
-#include "tools/windows/WindowManager.h"
+#include "tools/windows/WindowManagerPreferences.h"
 #include "tools/windows/WindowPageTexts.h"
 #include "ui/controls/ColorOpacity.h"
 #include "ui/controls/StudioChipButton.h"
@@ -18,19 +18,21 @@ constexpr EasyMoveModifierPreset presets[] = {EasyMoveModifierPreset::controlOpt
 
 } // namespace
 
-EasyMovePresetChips::EasyMovePresetChips(WindowManager& manager, ToolTheme theme, QWidget* parent)
-    : QWidget(parent), manager_(manager)
+EasyMovePresetChips::EasyMovePresetChips(WindowManagerPreferences& preferences, ToolTheme theme, QWidget* parent)
+    : QWidget(parent), preferences_(preferences)
 {
     auto* flow = new StudioFlowLayout(8, 8, StudioFlowLayout::Alignment::leading, this);
     flow->setContentsMargins(0, 0, 0, 0);
     for (EasyMoveModifierPreset preset : presets) {
         auto* chip = new StudioChipButton(WindowPageTexts::presetTitle(preset), std::nullopt, false, theme, true, this);
         chip->setObjectName(QStringLiteral("EasyMovePreset.") + EasyMoveModifierPresets::rawValue(preset));
-        connect(chip, &QAbstractButton::clicked, this, [this, preset] { manager_.setEasyMoveModifierPreset(preset); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, preset] { preferences_.setEasyMoveModifierPreset(preset); });
         flow->addWidget(chip);
         chips_.append(chip);
     }
-    connect(&manager_, &WindowManager::easyMoveModifierPresetChanged, this, &EasyMovePresetChips::refresh);
+    connect(&preferences_, &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+            &EasyMovePresetChips::refresh);
     connect(&LocalizationCenter::shared(), &LocalizationCenter::effectiveLanguageChanged, this,
             &EasyMovePresetChips::refresh);
     refresh();
@@ -41,7 +43,7 @@ void EasyMovePresetChips::refresh()
     for (EasyMoveModifierPreset preset : presets) {
         StudioChipButton* chip = chips_[int(preset)];
         chip->setTitle(WindowPageTexts::presetTitle(preset));
-        chip->setSelected(manager_.easyMoveModifierPreset() == preset);
+        chip->setSelected(preferences_.easyMoveModifierPreset() == preset);
     }
 }
 

@@ -7,20 +7,20 @@
 #include <QWidget>
 
 class StudioChipButton;
-class WindowManager;
+class WindowManagerPreferences;
 
 // The three easy-move modifier chips over the manager's preset; a press
 // chooses that preset.
 class EasyMovePresetChips : public QWidget {
     Q_OBJECT
 public:
-    EasyMovePresetChips(WindowManager& manager, ToolTheme theme, QWidget* parent = nullptr);
+    EasyMovePresetChips(WindowManagerPreferences& preferences, ToolTheme theme, QWidget* parent = nullptr);
 
     StudioChipButton* chip(EasyMoveModifierPreset preset) const { return chips_.value(int(preset)); }
     void refresh();
 
 private:
-    WindowManager& manager_;
+    WindowManagerPreferences& preferences_;
     QList<StudioChipButton*> chips_;
 };
 

@@ -69,7 +69,7 @@ void WindowManager::unmutePromptApp(const QString& bundleID)
 void WindowManager::considerRememberPrompt(qint32 pid, WindowAction action, std::optional<int> fractionIndex,
                                            const QRectF& targetFrame)
 {
-    if (!autoRestoreAppPositionsEnabled_ || !rememberPromptEnabled_
+    if (!preferences_.autoRestoreAppPositionsEnabled() || !preferences_.rememberPromptEnabled()
         || !WindowActions::rememberableActions().contains(action))
         return;
     const auto app = workspace_.runningApplication(pid);

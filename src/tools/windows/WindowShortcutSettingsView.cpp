@@ -25,24 +25,24 @@ namespace {
 
 struct SwitchRow {
     QString title;
-    bool (WindowManager::*get)() const;
-    void (WindowManager::*set)(bool);
+    bool (WindowManagerPreferences::*get)() const;
+    void (WindowManagerPreferences::*set)(bool);
 };
 
 // The five switches in their order, with the English titles.
 const QList<SwitchRow>& switchRows()
 {
     static const QList<SwitchRow> rows{
-        {BRIMORA_TEXT("Enable Global Window Shortcuts"), &WindowManager::shortcutsEnabled,
-         &WindowManager::setShortcutsEnabled},
-        {BRIMORA_TEXT("Enable Drag-to-Edge Window Snap"), &WindowManager::dragSnapEnabled,
-         &WindowManager::setDragSnapEnabled},
-        {BRIMORA_TEXT("Auto-apply remembered app positions"), &WindowManager::autoRestoreAppPositionsEnabled,
-         &WindowManager::setAutoRestoreAppPositionsEnabled},
-        {BRIMORA_TEXT("Show 5s remember prompt after snapping"), &WindowManager::rememberPromptEnabled,
-         &WindowManager::setRememberPromptEnabled},
-        {BRIMORA_TEXT("Easy Move & Resize Anywhere"), &WindowManager::easyMoveResizeEnabled,
-         &WindowManager::setEasyMoveResizeEnabled},
+        {BRIMORA_TEXT("Enable Global Window Shortcuts"), &WindowManagerPreferences::shortcutsEnabled,
+         &WindowManagerPreferences::setShortcutsEnabled},
+        {BRIMORA_TEXT("Enable Drag-to-Edge Window Snap"), &WindowManagerPreferences::dragSnapEnabled,
+         &WindowManagerPreferences::setDragSnapEnabled},
+        {BRIMORA_TEXT("Auto-apply remembered app positions"), &WindowManagerPreferences::autoRestoreAppPositionsEnabled,
+         &WindowManagerPreferences::setAutoRestoreAppPositionsEnabled},
+        {BRIMORA_TEXT("Show 5s remember prompt after snapping"), &WindowManagerPreferences::rememberPromptEnabled,
+         &WindowManagerPreferences::setRememberPromptEnabled},
+        {BRIMORA_TEXT("Easy Move & Resize Anywhere"), &WindowManagerPreferences::easyMoveResizeEnabled,
+         &WindowManagerPreferences::setEasyMoveResizeEnabled},
     };
     return rows;
 }
@@ -66,10 +66,12 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
     column->setSpacing(10);
 
     for (const SwitchRow& row : switchRows()) {
-        auto* toggle = new StudioToggleRow(QString(), std::nullopt, (manager_.*row.get)(), theme_.primary, nullptr, this);
+        auto* toggle = new StudioToggleRow(QString(), std::nullopt, (manager_.preferences().*row.get)(), theme_.primary,
+                                           nullptr, this);
         // Through std::invoke: a member pointer called in place here draws a false
         // stack report from the sanitizers.
-        connect(toggle, &StudioToggleRow::toggled, this, [this, set = row.set](bool on) { std::invoke(set, manager_, on); });
+        connect(toggle, &StudioToggleRow::toggled, this,
+                [this, set = row.set](bool on) { std::invoke(set, manager_.preferences(), on); });
         column->addWidget(toggle);
         toggles_.append(toggle);
     }
@@ -80,7 +82,7 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
     block->setSpacing(6);
     hint_ = new LineLimitedLabel(8, easyMoveBlock_);
     block->addWidget(hint_);
-    chips_ = new EasyMovePresetChips(manager_, theme_, easyMoveBlock_);
+    chips_ = new EasyMovePresetChips(manager_.preferences(), theme_, easyMoveBlock_);
     block->addWidget(chips_);
     column->addWidget(easyMoveBlock_);
 
@@ -99,8 +101,8 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
         row.warning->setColor(WindowActionTile::conflictColor());
         line->addWidget(row.warning);
         row.recorder = new ShortcutRecorder(
-            WindowShortcuts::effectiveShortcut(manager_.settings(), action), [](bool) {},
-            [this, action](std::optional<KeyCombo> combo) { manager_.setShortcut(action, combo); }, this);
+            WindowShortcuts::effectiveShortcut(manager_.hotKeys().settings(), action), [](bool) {},
+            [this, action](std::optional<KeyCombo> combo) { manager_.hotKeys().setShortcut(action, combo); }, this);
         row.recorder->setObjectName(QStringLiteral("WindowShortcutRecorder.") + WindowActions::rawValue(action));
         line->addWidget(row.recorder);
         column->addLayout(line);
@@ -124,19 +126,25 @@ WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, L
     buttons->addStretch(1);
     restore_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, this);
     restore_->setControlSize(StudioControlSize::small);
-    connect(restore_, &QAbstractButton::clicked, this, [this] { manager_.resetAllShortcuts(); });
+    connect(restore_, &QAbstractButton::clicked, this, [this] { manager_.hotKeys().resetAllShortcuts(); });
     buttons->addWidget(restore_);
     column->addLayout(buttons);
 
-    connect(&manager_, &WindowManager::shortcutsEnabledChanged, this, &WindowShortcutSettingsView::applySwitches);
-    connect(&manager_, &WindowManager::dragSnapEnabledChanged, this, &WindowShortcutSettingsView::applySwitches);
-    connect(&manager_, &WindowManager::autoRestoreAppPositionsEnabledChanged, this,
+    connect(&manager_.preferences(), &WindowManagerPreferences::shortcutsEnabledChanged, this,
             &WindowShortcutSettingsView::applySwitches);
-    connect(&manager_, &WindowManager::rememberPromptEnabledChanged, this, &WindowShortcutSettingsView::applySwitches);
-    connect(&manager_, &WindowManager::easyMoveResizeEnabledChanged, this, &WindowShortcutSettingsView::applySwitches);
-    connect(&manager_, &WindowManager::easyMoveModifierPresetChanged, this, &WindowShortcutSettingsView::applyTexts);
-    connect(&manager_, &WindowManager::settingsChanged, this, &WindowShortcutSettingsView::applyShortcuts);
-    connect(&manager_, &WindowManager::conflictedActionsChanged, this, &WindowShortcutSettingsView::applyConflicts);
+    connect(&manager_.preferences(), &WindowManagerPreferences::dragSnapEnabledChanged, this,
+            &WindowShortcutSettingsView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::autoRestoreAppPositionsEnabledChanged, this,
+            &WindowShortcutSettingsView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::rememberPromptEnabledChanged, this,
+            &WindowShortcutSettingsView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveResizeEnabledChanged, this,
+            &WindowShortcutSettingsView::applySwitches);
+    connect(&manager_.preferences(), &WindowManagerPreferences::easyMoveModifierPresetChanged, this,
+            &WindowShortcutSettingsView::applyTexts);
+    connect(&manager_.hotKeys(), &WindowHotKeys::settingsChanged, this, &WindowShortcutSettingsView::applyShortcuts);
+    connect(&manager_.hotKeys(), &WindowHotKeys::conflictedActionsChanged, this,
+            &WindowShortcutSettingsView::applyConflicts);
     connect(&l10n_, &LocalizationCenter::effectiveLanguageChanged, this, &WindowShortcutSettingsView::applyTexts);
     connect(&ThemeManager::shared(), &ThemeManager::themeChanged, this, &WindowShortcutSettingsView::applyTexts);
     applySwitches();
@@ -148,16 +156,16 @@ void WindowShortcutSettingsView::applySwitches()
 {
     for (int i = 0; i < toggles_.size(); ++i) {
         const QSignalBlocker quiet(toggles_[i]);
-        toggles_[i]->setOn((manager_.*switchRows()[i].get)());
+        toggles_[i]->setOn((manager_.preferences().*switchRows()[i].get)());
     }
-    easyMoveBlock_->setVisible(manager_.easyMoveResizeEnabled());
+    easyMoveBlock_->setVisible(manager_.preferences().easyMoveResizeEnabled());
 }
 
 void WindowShortcutSettingsView::applyShortcuts()
 {
     for (WindowAction action : WindowActions::allCases()) {
         ShortcutRecorder* recorder = rows_[int(action)].recorder;
-        const auto combo = WindowShortcuts::effectiveShortcut(manager_.settings(), action);
+        const auto combo = WindowShortcuts::effectiveShortcut(manager_.hotKeys().settings(), action);
         if (!recorder->isRecording() && recorder->shortcut() != combo)
             recorder->setShortcut(combo);
     }
@@ -165,7 +173,7 @@ void WindowShortcutSettingsView::applyShortcuts()
 
 void WindowShortcutSettingsView::applyConflicts()
 {
-    const QSet<WindowAction>& conflicts = manager_.conflictedActions();
+    const QSet<WindowAction>& conflicts = manager_.hotKeys().conflictedActions();
     for (WindowAction action : WindowActions::allCases())
         rows_[int(action)].warning->setVisible(conflicts.contains(action));
     conflictText_->setText(WindowPageTexts::conflictLine(conflicts));
@@ -179,7 +187,7 @@ void WindowShortcutSettingsView::applyTexts()
         toggles_[i]->setTitle(l10n_.localized(switchRows()[i].title));
     hint_->setFont(studioFont(StudioTextStyle::caption, scale));
     hint_->setTextColor(StudioControlColors::secondaryOf(*this));
-    hint_->setText(WindowPageTexts::easyMoveHint(manager_.easyMoveModifierPreset()));
+    hint_->setText(WindowPageTexts::easyMoveHint(manager_.preferences().easyMoveModifierPreset()));
     const QString tooltip = l10n_.localized(QStringLiteral("Shortcut unavailable or conflicts with another app."));
     const double symbolSide = studioFontSize(::baseSize(StudioTextStyle::rowTitle), scale);
     for (WindowAction action : WindowActions::allCases()) {
@@ -191,6 +199,6 @@ void WindowShortcutSettingsView::applyTexts()
         row.warning->setToolTip(tooltip);
     }
     conflictText_->setFont(studioFont(StudioTextStyle::subtitle, scale));
-    conflictText_->setText(WindowPageTexts::conflictLine(manager_.conflictedActions()));
+    conflictText_->setText(WindowPageTexts::conflictLine(manager_.hotKeys().conflictedActions()));
     restore_->setText(l10n_.localized(QStringLiteral("Restore Default Shortcuts")));
 }

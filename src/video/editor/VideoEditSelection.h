@@ -23,7 +23,7 @@ public:
     static QString inspectorTabTitle(InspectorTab tab);
 
 private:
-    BRIMORA_STORED_PROPERTY(VideoEditSelection::InspectorTab, inspectorTab, InspectorTab,
+    BRIMORA_STORED_PROPERTY(VideoEditSelection::InspectorTab, inspectorTab, setInspectorTab,
                             VideoEditSelection::InspectorTab::background)
 
 public:

@@ -82,7 +82,7 @@ protected:
         if (store) {
             store->stopRecording();
             store->stopNativeHUDRecording();
-            waitUntil([&] { return !store->isBusy() && !store->isStartUnderWay(); }, 20000);
+            waitUntil([&] { return !store->state().isBusy() && !store->isStartUnderWay(); }, 20000);
         }
         page.reset();
         for (const QUrl& url : editors.windows().keys())
@@ -273,29 +273,30 @@ TEST_F(RecordScreenPageOnDesktop, ThePageStartsPausesAndStopsARecording)
     EXPECT_FALSE(view->pauseButton()->isVisible());
 
     view->startButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return store->phase() == Phase::recording; }, 20000)) << store->statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return store->state().phase() == Phase::recording; }, 20000))
+        << store->state().statusMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(view->startButton()->isVisible());
     ASSERT_TRUE(view->pauseButton()->isVisible());
     EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Pause"));
     EXPECT_EQ(view->stopButton()->text(), QStringLiteral("Stop Recording (0s)"));
     EXPECT_TRUE(view->stopButton()->isEnabled());
     EXPECT_FALSE(view->nativeHUDButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return store->elapsedSeconds() >= 1; }, 5000));
-    EXPECT_EQ(view->stopButton()->text(), QStringLiteral("Stop Recording (%1s)").arg(store->elapsedSeconds()));
+    ASSERT_TRUE(waitUntil([&] { return store->state().elapsedSeconds() >= 1; }, 5000));
+    EXPECT_EQ(view->stopButton()->text(), QStringLiteral("Stop Recording (%1s)").arg(store->state().elapsedSeconds()));
     shoot(QStringLiteral("recording"));
 
     view->pauseButton()->click();
-    EXPECT_TRUE(store->isPaused());
+    EXPECT_TRUE(store->state().isPaused());
     EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Resume"));
     view->pauseButton()->click();
     EXPECT_EQ(view->pauseButton()->text(), QStringLiteral("Pause"));
     // The tiles still switch the source; the recording goes on.
     sources().tiles()[1]->click();
     EXPECT_EQ(store->setup().sourceKind(), RecordingSetup::SourceKind::window);
-    EXPECT_EQ(store->phase(), Phase::recording);
+    EXPECT_EQ(store->state().phase(), Phase::recording);
 
     view->stopButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return store->phase() == Phase::idle; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return store->state().phase() == Phase::idle; }, 20000));
     EXPECT_TRUE(view->startButton()->isVisible());
     EXPECT_TRUE(view->startButton()->isEnabled());
     EXPECT_FALSE(view->pauseButton()->isVisible());
@@ -362,16 +363,16 @@ TEST_F(RecordScreenPageOnDesktop, TheFfmpegRecorderControlStartsAndStopsTheFallb
     showPage();
     EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Compatibility Recorder"));
     view->nativeHUDButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return store->isHUDRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->state().isHUDRecording(); }));
     EXPECT_FALSE(view->startButton()->isEnabled());
     EXPECT_TRUE(view->nativeHUDButton()->isEnabled());
     EXPECT_EQ(view->nativeHUDButton()->text(), QStringLiteral("Stop Compatibility Recorder"));
     // Long enough for ffmpeg to have grabbed frames; it holds small ones in its buffer until it finishes.
-    ASSERT_TRUE(holdsFor(2500, [&] { return store->isHUDRecording(); }));
+    ASSERT_TRUE(holdsFor(2500, [&] { return store->state().isHUDRecording(); }));
     ASSERT_EQ(movies().size(), 1);
 
     view->nativeHUDButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !store->isHUDRecording(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !store->state().isHUDRecording(); }, 15000));
     EXPECT_TRUE(view->startButton()->isEnabled());
     EXPECT_EQ(view->statusLine()->text(), QStringLiteral("Saved recording: %1").arg(movies().first()));
 }

@@ -114,10 +114,10 @@ protected:
 TEST_F(RecordingStoreOnDesktop, PresetResizesTheSelectedWindowOfAnotherClient)
 {
     RecordingSessionStore& s = makeStore();
-    QSignalSpy statuses(&s, &RecordingSessionStore::statusMessageChanged);
+    QSignalSpy statuses(&s.state(), &RecordingSessionState::statusMessageChanged);
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 1; }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Select a window to resize first."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Select a window to resize first."));
 
     client.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brimora-test-xclient"),
                  {QStringLiteral("overlapping")});
@@ -134,7 +134,7 @@ TEST_F(RecordingStoreOnDesktop, PresetResizesTheSelectedWindowOfAnotherClient)
 
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 2; }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Resized %1 to 1280x720.").arg(appName));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Resized %1 to 1280x720.").arg(appName));
     const auto outerSize = [&] {
         const QRect client = desktop::geometryOnRoot(upper);
         const QString line = desktop::run(QStringLiteral("xprop"),

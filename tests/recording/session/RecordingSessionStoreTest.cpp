@@ -53,9 +53,9 @@ TEST_F(RecordingStore, ShortcutsStartStopAndPauseOnlyInTheirPhases)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.phase) * 10 + c.hudRecording);
         starts = stops = 0;
-        s.setPhase(c.phase);
-        s.setHUDRecording(c.hudRecording);
-        s.setPaused(false);
+        s.state().setPhase(c.phase);
+        s.state().setHUDRecording(c.hudRecording);
+        s.state().setPaused(false);
         press(15);
         press(35);
         // The key, its trigger and the road each arrive as a queued call.
@@ -63,7 +63,7 @@ TEST_F(RecordingStore, ShortcutsStartStopAndPauseOnlyInTheirPhases)
             QCoreApplication::sendPostedEvents();
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(stops, c.stops);
-        EXPECT_EQ(s.isPaused(), c.pauses);
+        EXPECT_EQ(s.state().isPaused(), c.pauses);
     }
 }
 
@@ -72,21 +72,21 @@ TEST_F(RecordingStore, TogglePauseKeepsTheClockTheHUDAndTheStatusInStep)
     double now = 10;
     RecordingSessionStore& s = makeStore();
     s.togglePause();
-    EXPECT_FALSE(s.isPaused()) << "outside a recording nothing pauses";
-    EXPECT_EQ(s.statusMessage(), std::nullopt);
+    EXPECT_FALSE(s.state().isPaused()) << "outside a recording nothing pauses";
+    EXPECT_EQ(s.state().statusMessage(), std::nullopt);
 
     auto clock = std::make_shared<PauseClock>([&] { return now; });
     s.setPauseClock(clock);
-    s.setPhase(Phase::recording);
+    s.state().setPhase(Phase::recording);
     s.togglePause();
-    EXPECT_TRUE(s.isPaused());
+    EXPECT_TRUE(s.state().isPaused());
     EXPECT_TRUE(s.hudController().isPaused());
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording paused."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Recording paused."));
     now = 12.5;
     s.togglePause();
-    EXPECT_FALSE(s.isPaused());
+    EXPECT_FALSE(s.state().isPaused());
     EXPECT_FALSE(s.hudController().isPaused());
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording resumed."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Recording resumed."));
     EXPECT_DOUBLE_EQ(clock->state().totalPausedSeconds, 2.5);
 }
 
@@ -124,7 +124,7 @@ TEST_F(RecordingStore, PurgesReleaseThePlayerUnlessThePageIsInUseOrARecordingRun
     RecordingSessionStore& s = makeStore();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.setPhase(c.phase);
+        s.state().setPhase(c.phase);
         s.library().selectVideo(movie);
         purgeCenter.purge(c.level);
         EXPECT_EQ(s.library().player() != nullptr, c.keeps);
@@ -199,7 +199,7 @@ TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
     };
     desktop.loadShareableSources = [] { return QtConcurrent::run([] { return std::optional<ShareableSources>(); }); };
     RecordingSessionStore& s = makeStore();
-    QSignalSpy statuses(&s, &RecordingSessionStore::statusMessageChanged);
+    QSignalSpy statuses(&s.state(), &RecordingSessionState::statusMessageChanged);
 
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return toasts.view() != nullptr; }));
@@ -210,18 +210,18 @@ TEST_F(RecordingStore, WindowPresetsNeedTrustAndASelectedWindow)
     trusted = true;
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 1; }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Select a window to resize first."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Select a window to resize first."));
 
     s.setup().setWindows({{31, 700, QStringLiteral("sheet"), QStringLiteral("Calc"), QRectF(10, 10, 500, 400), 500, 400}});
     s.setup().setSelectedWindowID(31);
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 2; }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Could not resize the selected window."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Could not resize the selected window."));
 
     resized = QRectF(0, 0, 1280.4, 719.6);
     s.applyWindowSizePreset(WindowResizePreset::hd16x9);
     ASSERT_TRUE(waitUntil([&] { return statuses.count() == 3; }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Resized Calc to 1280x720."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Resized Calc to 1280x720."));
     EXPECT_EQ(resizedWindows, (QList<quint32>{31, 31}));
 }
 
@@ -331,13 +331,13 @@ TEST_F(RecordingStore, TheSidebarRowSpinsFromStartToStopAndWhileTheFallbackRecor
     for (const Phase phase : {Phase::selectingArea, Phase::countingDown, Phase::starting, Phase::recording,
                               Phase::stopping, Phase::idle}) {
         SCOPED_TRACE(int(phase));
-        s.setPhase(phase);
+        s.state().setPhase(phase);
         EXPECT_EQ(row.busySpinner()->isHidden(), phase == Phase::idle);
         EXPECT_EQ(row.trailingSize().isEmpty(), phase == Phase::idle) << "the title leaves room for the spinner";
     }
-    s.setHUDRecording(true);
+    s.state().setHUDRecording(true);
     EXPECT_FALSE(row.busySpinner()->isHidden());
-    s.setHUDRecording(false);
+    s.state().setHUDRecording(false);
     EXPECT_TRUE(row.busySpinner()->isHidden());
 }
 

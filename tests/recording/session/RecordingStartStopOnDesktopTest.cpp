@@ -79,7 +79,7 @@ protected:
         // Nothing of one test may still run into the next.
         if (store) {
             store->stopRecording();
-            waitUntil([&] { return store->phase() == Phase::idle && !store->isStartUnderWay(); }, 20000);
+            waitUntil([&] { return store->state().phase() == Phase::idle && !store->isStartUnderWay(); }, 20000);
         }
         for (const QUrl& url : editors.windows().keys())
             editors.close(url);
@@ -157,7 +157,7 @@ protected:
     static bool pressKeys(const QString& keys) { return !xdotool({QStringLiteral("key"), keys}).contains("Error"); }
     bool idleAgain(int timeoutMs = 30000)
     {
-        return waitUntil([&] { return store->phase() == Phase::idle && !store->isStartUnderWay(); }, timeoutMs);
+        return waitUntil([&] { return store->state().phase() == Phase::idle && !store->isStartUnderWay(); }, timeoutMs);
     }
 };
 
@@ -174,8 +174,8 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     QElapsedTimer counting;
     std::optional<qint64> countedMs;
     QObject whileCounting;
-    QObject::connect(&s, &RecordingSessionStore::phaseChanged, &whileCounting, [&] {
-        if (s.phase() == Phase::countingDown)
+    QObject::connect(&s.state(), &RecordingSessionState::phaseChanged, &whileCounting, [&] {
+        if (s.state().phase() == Phase::countingDown)
             counting.start();
         else if (counting.isValid() && !countedMs)
             countedMs = counting.elapsed();
@@ -183,7 +183,7 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return shown<CountdownBubble>() && x11.isViewable(quint32(shown<CountdownBubble>()->winId())); }));
     const quint32 countdown = quint32(shown<CountdownBubble>()->winId());
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Starting in 3s…"));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Starting in 3s…"));
     // The recorder's start (sound server, X, encoders) stretches on a busy machine.
     ASSERT_TRUE(waitUntil([&] { return hudMapped(); }, 30000));
     ASSERT_TRUE(countedMs);
@@ -192,32 +192,33 @@ TEST_F(RecordingStartStopOnDesktop, TheHotKeyCountsDownRecordsAClickAndSavesInto
     EXPECT_GE(*countedMs, 2800);
     EXPECT_LE(*countedMs, 6000);
     EXPECT_FALSE(x11.isViewable(countdown));
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }));
     ASSERT_EQ(movies().size(), 1);
     const QString name = movies().first();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Recording-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.mov$")).match(name).hasMatch())
         << name.toStdString();
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording to %1…").arg(name));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Recording to %1…").arg(name));
     EXPECT_TRUE(s.isTimerRunning());
 
     QElapsedTimer sinceHUD;
     sinceHUD.start();
     const auto recordingFor = [&](qint64 ms) {
-        return holdsFor(int(std::max<qint64>(0, ms)), [&] { return s.phase() == Phase::recording; });
+        return holdsFor(int(std::max<qint64>(0, ms)), [&] { return s.state().phase() == Phase::recording; });
     };
     ASSERT_TRUE(recordingFor(2000));
     const QRect target = geometryOnRoot(other.window());
     movePointer(target.center());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(recordingFor(7000 - sinceHUD.elapsed()));
-    EXPECT_GE(s.elapsedSeconds(), 5);
+    EXPECT_GE(s.state().elapsedSeconds(), 5);
 
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return !hudMapped(); }, 5000));
     ASSERT_TRUE(idleAgain());
     const QString path = moviePath(name);
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage() == QStringLiteral("Saved %1 (1 click tracked).").arg(name); }))
-        << s.statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return s.state().statusMessage() == QStringLiteral("Saved %1 (1 click tracked).").arg(name);
+    })) << s.state().statusMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(streams(path).startsWith(QStringLiteral("h264|video"))) << streams(path).toStdString();
     EXPECT_GT(duration(path), 5.0);
     const QJsonObject metadata = sidecar(path);
@@ -253,13 +254,13 @@ TEST_F(RecordingStartStopOnDesktop, EscapeCancelsTheCountdownAndTheHotKeyWaitsIt
     const quint32 countdown = quint32(shown<CountdownBubble>()->winId());
     // A second press while counting down neither stops nor starts anything.
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
-    EXPECT_TRUE(holdsFor(700, [&] { return s.phase() == Phase::countingDown && x11.isViewable(countdown); }));
+    EXPECT_TRUE(holdsFor(700, [&] { return s.state().phase() == Phase::countingDown && x11.isViewable(countdown); }));
 
     // The countdown sees Escape from the moment it shows, wherever the key goes.
-    ASSERT_TRUE(pressEscapeOnce([&] { return s.phase() != Phase::countingDown; }));
+    ASSERT_TRUE(pressEscapeOnce([&] { return s.state().phase() != Phase::countingDown; }));
     ASSERT_TRUE(idleAgain(5000));
     EXPECT_FALSE(x11.isViewable(countdown));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording cancelled during countdown."));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Recording cancelled during countdown."));
     EXPECT_FALSE(hudMapped());
     EXPECT_TRUE(movies().isEmpty());
     EXPECT_TRUE(jobs().isEmpty());
@@ -278,16 +279,17 @@ TEST_F(RecordingStartStopOnDesktop, AWindowThatGoesAwayLeavesAPartialMovieAndOne
     s.setup().setSelectedWindowID(window);
 
     s.startIfIdle();
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }));
     ASSERT_EQ(movies().size(), 1);
     const QString name = movies().first();
-    ASSERT_TRUE(holdsFor(4000, [&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(holdsFor(4000, [&] { return s.state().phase() == Phase::recording; }));
     other.reset();
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Recording stopped early (")); }))
-        << s.statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return s.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Recording stopped early ("));
+    })) << s.state().statusMessage().value_or(QString()).toStdString();
     ASSERT_TRUE(idleAgain());
-    EXPECT_TRUE(s.statusMessage()->endsWith(QStringLiteral("). Saved partial video: %1").arg(name)))
-        << s.statusMessage()->toStdString();
+    EXPECT_TRUE(s.state().statusMessage()->endsWith(QStringLiteral("). Saved partial video: %1").arg(name)))
+        << s.state().statusMessage()->toStdString();
     const QString path = moviePath(name);
     EXPECT_TRUE(streams(path).startsWith(QStringLiteral("h264|video"))) << streams(path).toStdString();
     EXPECT_GT(duration(path), 2.0);
@@ -298,11 +300,13 @@ TEST_F(RecordingStartStopOnDesktop, AWindowThatGoesAwayLeavesAPartialMovieAndOne
 
     // The same window selected again, now that it is gone.
     s.startIfIdle();
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }))
-        << s.statusMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return s.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error"));
+    })) << s.state().statusMessage().value_or(QString()).toStdString();
     ASSERT_TRUE(idleAgain());
-    EXPECT_EQ(s.statusMessage(),
-              QStringLiteral("Screen capture error: Selected window is no longer available.. Try the Compatibility Recorder!"));
+    EXPECT_EQ(s.state().statusMessage(),
+              QStringLiteral(
+                  "Screen capture error: Selected window is no longer available.. Try the Compatibility Recorder!"));
     EXPECT_EQ(movies(), QStringList{name});
     EXPECT_EQ(jobs().size(), 1);
     EXPECT_FALSE(hudMapped());
@@ -322,12 +326,13 @@ TEST_F(RecordingStartStopOnDesktop, TwoRecordingsInOneSecondEachGetTheirOwnFiles
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         s.startIfIdle();
-        ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
-        ASSERT_TRUE(holdsFor(2000, [&] { return s.phase() == Phase::recording; }));
+        ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }));
+        ASSERT_TRUE(holdsFor(2000, [&] { return s.state().phase() == Phase::recording; }));
         s.stopIfRecording();
         ASSERT_TRUE(idleAgain());
-        ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
-        s.setStatusMessage(std::nullopt);
+        ASSERT_TRUE(waitUntil(
+            [&] { return s.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+        s.state().setStatusMessage(std::nullopt);
     }
     const QStringList names{QStringLiteral("Recording-2026-01-31-140509-2.mov"),
                             QStringLiteral("Recording-2026-01-31-140509.mov")};
@@ -347,22 +352,23 @@ TEST_F(RecordingStartStopOnDesktop, TheFfmpegRecorderRunsUntilStoppedAndBlocksTh
 {
     RecordingSessionStore& s = launch();
     s.startNativeHUDRecording();
-    EXPECT_TRUE(s.isHUDRecording());
-    EXPECT_EQ(s.statusMessage(),
-              QStringLiteral("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
+    EXPECT_TRUE(s.state().isHUDRecording());
+    EXPECT_EQ(
+        s.state().statusMessage(),
+        QStringLiteral("Recording the whole screen with the Compatibility Recorder until you stop it in Brimora…"));
     ASSERT_TRUE(waitUntil([&] { return movies().size() == 1 && QFileInfo(moviePath(movies().first())).size() > 0; }));
     const QString name = movies().first();
 
     ASSERT_TRUE(pressKeys(QStringLiteral("alt+shift+r")));
-    EXPECT_TRUE(holdsFor(1000, [&] { return s.phase() == Phase::idle && !shown<CountdownBubble>(); }));
+    EXPECT_TRUE(holdsFor(1000, [&] { return s.state().phase() == Phase::idle && !shown<CountdownBubble>(); }));
     s.startNativeHUDRecording();
-    ASSERT_TRUE(holdsFor(2000, [&] { return s.isHUDRecording() && movies().size() == 1; }))
+    ASSERT_TRUE(holdsFor(2000, [&] { return s.state().isHUDRecording() && movies().size() == 1; }))
         << "a second fallback recording does not start";
 
     s.stopNativeHUDRecording();
     // ffmpeg encodes every frame it holds before it exits, which a busy machine makes slow.
-    ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }, 60000));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Saved recording: %1").arg(name));
+    ASSERT_TRUE(waitUntil([&] { return !s.state().isHUDRecording(); }, 60000));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Saved recording: %1").arg(name));
     const QString path = moviePath(name);
     EXPECT_EQ(streams(path), QStringLiteral("h264|video"));
     EXPECT_FALSE(QFileInfo::exists(RecordingMetadata::sidecarPath(path)));
@@ -387,8 +393,8 @@ TEST_F(RecordingStartStopOnDesktop, AFfmpegRecorderThatCannotRunOrFailsIsReporte
         failing.ffmpegProgram = QString::fromLatin1(c.program);
         RecordingSessionStore& s = makeStore(failing);
         s.startNativeHUDRecording();
-        ASSERT_TRUE(waitUntil([&] { return !s.isHUDRecording(); }));
-        const QString status = s.statusMessage().value_or(QString());
+        ASSERT_TRUE(waitUntil([&] { return !s.state().isHUDRecording(); }));
+        const QString status = s.state().statusMessage().value_or(QString());
         EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
         // The launch failure carries the system's description; the cancel is all it says.
         if (c.status.endsWith(QStringLiteral(": ")))
@@ -476,19 +482,20 @@ TEST_F(RecordingStartStopOnDesktop, AStreamThatStopsAtOnceEndsIdleWhicheverSideR
         s.setup().setOptions(options);
         s.setup().setSelectedDisplayID(1);
         QList<Phase> phases;
-        QObject::connect(&s, &RecordingSessionStore::phaseChanged, &s, [&] {
-            phases.append(s.phase());
-            inputs->recording = s.phase() == Phase::recording;
+        QObject::connect(&s.state(), &RecordingSessionState::phaseChanged, &s, [&] {
+            phases.append(s.state().phase());
+            inputs->recording = s.state().phase() == Phase::recording;
         });
 
         s.startIfIdle();
-        ASSERT_TRUE(waitUntil([&] { return phases.size() >= 2 && s.phase() == Phase::idle && !s.isStartUnderWay(); }));
-        EXPECT_TRUE(holdsFor(500, [&] { return s.phase() == Phase::idle; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return phases.size() >= 2 && s.state().phase() == Phase::idle && !s.isStartUnderWay(); }));
+        EXPECT_TRUE(holdsFor(500, [&] { return s.state().phase() == Phase::idle; }));
         const QList<Phase> expected = when == StoppingInputs::When::duringStart
             ? QList<Phase>{Phase::starting, Phase::stopping, Phase::idle}
             : QList<Phase>{Phase::starting, Phase::recording, Phase::stopping, Phase::idle};
         EXPECT_EQ(phases, expected);
-        EXPECT_EQ(s.statusMessage(), QStringLiteral("The capture stream stopped."));
+        EXPECT_EQ(s.state().statusMessage(), QStringLiteral("The capture stream stopped."));
         EXPECT_EQ(s.hudController().panel(), nullptr);
         EXPECT_EQ(s.areaBorderController().panel(), nullptr);
         EXPECT_EQ(s.cameraController().panel(), nullptr);
@@ -520,9 +527,12 @@ TEST_F(RecordingStartStopOnDesktop, AFileThatTookTheNameMeanwhileIsLeftAlone)
     s.setup().setSelectedDisplayID(1);
 
     s.startIfIdle();
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return s.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Screen capture error"));
+    }));
     ASSERT_TRUE(idleAgain());
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Screen capture error: File exists. Try the Compatibility Recorder!"));
+    EXPECT_EQ(s.state().statusMessage(),
+              QStringLiteral("Screen capture error: File exists. Try the Compatibility Recorder!"));
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("someone else's movie"));
@@ -559,8 +569,8 @@ TEST_F(RecordingStartStopOnDesktop, TheFirstFrameShowsWhatWasBeneathTheCountdown
     options.includeSystemAudio = false;
     s.setup().setOptions(options);
     s.startIfIdle();
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }, 15000));
-    ASSERT_TRUE(holdsFor(1500, [&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }, 15000));
+    ASSERT_TRUE(holdsFor(1500, [&] { return s.state().phase() == Phase::recording; }));
     s.stopIfRecording();
     ASSERT_TRUE(idleAgain());
     ASSERT_EQ(movies().size(), 1);
@@ -620,12 +630,12 @@ TEST_F(RecordingStartStopOnDesktop, TheRecordingShowsWhatLiesBeneathTheBar)
         ASSERT_TRUE(waitUntil([&] { return shownAt(beneath.center()) == colour; }));
 
         s.startIfIdle();
-        ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording && hudMapped(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording && hudMapped(); }, 15000));
         const QRect bar = geometryOnRoot(quint32(s.hudController().panel()->winId()));
         ASSERT_TRUE(beneath.contains(bar));
         // The bar is on the screen, over what lies beneath it, while the movie is made.
         ASSERT_TRUE(waitUntil([&] { return shownAt(bar.center()) != colour; }));
-        ASSERT_TRUE(holdsFor(2000, [&] { return s.phase() == Phase::recording; }));
+        ASSERT_TRUE(holdsFor(2000, [&] { return s.state().phase() == Phase::recording; }));
         s.stopIfRecording();
         ASSERT_TRUE(idleAgain());
         // The finished recording opens in the editor, which would be in the next one.
@@ -678,19 +688,20 @@ TEST_F(RecordingStartStopOnDesktop, SystemAudioWithoutASoundServerRecordsVideoAn
     options.includeSystemAudio = true;
     s.setup().setOptions(options);
     s.startIfIdle();
-    ASSERT_TRUE(waitUntil([&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(waitUntil([&] { return s.state().phase() == Phase::recording; }));
     ASSERT_EQ(movies().size(), 1);
     const QString name = movies().first();
     const QString problem = QStringLiteral("System audio could not be recorded: No sound server is running.");
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Recording to %1… %2").arg(name, problem));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Recording to %1… %2").arg(name, problem));
     ASSERT_TRUE(waitUntil([&] { return toasts.view() != nullptr; }));
     EXPECT_EQ(toasts.view()->content().title, problem);
 
-    ASSERT_TRUE(holdsFor(1500, [&] { return s.phase() == Phase::recording; }));
+    ASSERT_TRUE(holdsFor(1500, [&] { return s.state().phase() == Phase::recording; }));
     s.stopIfRecording();
     ASSERT_TRUE(idleAgain());
-    ASSERT_TRUE(waitUntil([&] { return s.statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
-    EXPECT_EQ(s.statusMessage(), QStringLiteral("Saved %1 (0 clicks tracked). %2").arg(name, problem));
+    ASSERT_TRUE(
+        waitUntil([&] { return s.state().statusMessage().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+    EXPECT_EQ(s.state().statusMessage(), QStringLiteral("Saved %1 (0 clicks tracked). %2").arg(name, problem));
     EXPECT_EQ(streams(moviePath(name)).trimmed(), QStringLiteral("h264|video")) << streams(moviePath(name)).toStdString();
 }
 

@@ -46,8 +46,8 @@ protected:
         const StudioCanvasView& canvas = *page->canvas();
         const QRectF fitted = canvas.fittedRect();
         return fitted.topLeft()
-               + StudioCanvasGeometry::viewPoint(norm, fitted.size(), *store->renderedOutput(),
-                                                 store->document().cropRect);
+            + StudioCanvasGeometry::viewPoint(norm, fitted.size(), *store->renderedOutput(),
+                                              store->history().document().cropRect);
     }
     void send(QEvent::Type type, QPointF position, Qt::MouseButtons buttons) const
     {
@@ -83,9 +83,9 @@ protected:
     static ScreenshotAnnotation box(QPointF start, QPointF end) { return made(Kind::rectangle, start, end); }
     void setAnnotations(const QList<ScreenshotAnnotation>& annotations) const
     {
-        ScreenshotDocument document = store->document();
+        ScreenshotDocument document = store->history().document();
         document.annotations = annotations;
-        store->setDocument(document);
+        store->history().setDocument(document);
     }
-    qsizetype undoSteps() const { return store->undoStack().size(); }
+    qsizetype undoSteps() const { return store->history().undoStack().size(); }
 };

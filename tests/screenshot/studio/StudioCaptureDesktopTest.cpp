@@ -87,7 +87,7 @@ TEST_F(StudioCaptureOnDesktop, AnAreaLoadsTheDraggedPixelsAndEscapeChangesNothin
     const QSize size = device(area).size();
     EXPECT_EQ(store->sourceImage().size(), size);
     const QString name = QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded %1 (%1)").arg(name));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Loaded %1 (%1)").arg(name));
     ASSERT_TRUE(waitUntil([&] { return history->items().size() == 1; }));
     EXPECT_EQ(historyLabels(), QStringList{QStringLiteral("Area")});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept words"));
@@ -96,12 +96,12 @@ TEST_F(StudioCaptureOnDesktop, AnAreaLoadsTheDraggedPixelsAndEscapeChangesNothin
 
     // Escape on the selection: nothing changes and nothing shows.
     const QUuid imageID = store->sourceImageID();
-    store->setStatusMessage({});
+    store->exportState().setStatusMessage({});
     section().button(QStringLiteral("Capture Area"))->click();
     ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
     ASSERT_TRUE(desktop::pressEscapeOnceGrabbed([] { return !shown<AreaSelectionWindow>(); }));
     EXPECT_EQ(store->sourceImageID(), imageID);
-    EXPECT_EQ(store->statusMessage(), QString());
+    EXPECT_EQ(store->exportState().statusMessage(), QString());
     EXPECT_EQ(history->items().size(), 1);
 }
 
@@ -132,9 +132,12 @@ TEST_F(StudioCaptureOnDesktop, FullScreenLeavesTheStudioOutAndACancelledCountdow
     section().button(QStringLiteral("Full Screen"))->click();
     ASSERT_TRUE(waitUntil(shown<CountdownBubble>));
     ASSERT_TRUE(desktop::pressEscapeOnce([] { return !shown<CountdownBubble>(); }));
-    ASSERT_TRUE(waitUntil([&] {
-        return store->statusMessage() == QStringLiteral("Capture failed — check Screen Recording permission.");
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return store->exportState().statusMessage()
+                == QStringLiteral("Capture failed — check Screen Recording permission.");
+        },
+        10000));
     EXPECT_EQ(store->sourceImageID(), imageID);
     EXPECT_EQ(history->items().size(), 1);
 }
@@ -154,12 +157,13 @@ TEST_F(StudioCaptureOnDesktop, CaptureTextCopiesWhatItReadsAndKeepsNoHistory)
     section().tiles().at(3)->click();
     ASSERT_TRUE(waitUntil(shown<AreaSelectionWindow>));
     drag(words.geometry());
-    ASSERT_TRUE(waitUntil([&] { return store->statusMessage().startsWith(QStringLiteral("Copied")); }, 120000))
-        << store->statusMessage().toStdString();
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied 13 recognized characters."));
+    ASSERT_TRUE(
+        waitUntil([&] { return store->exportState().statusMessage().startsWith(QStringLiteral("Copied")); }, 120000))
+        << store->exportState().statusMessage().toStdString();
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Copied 13 recognized characters."));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hello Brimora"));
-    EXPECT_TRUE(store->showOCRDrawer());
-    EXPECT_EQ(store->extractedText(), QStringLiteral("Hello Brimora"));
+    EXPECT_TRUE(store->results().showOCRDrawer());
+    EXPECT_EQ(store->results().extractedText(), QStringLiteral("Hello Brimora"));
     EXPECT_TRUE(history->items().isEmpty());
 }
 
@@ -207,7 +211,7 @@ TEST_F(StudioCaptureOnDesktop, ScrollingCaptureFromTheHeaderLoadsTheWholePageWit
         << ScrollingTestPage::matchingEnds(store->sourceImage().convertToFormat(QImage::Format_RGB32), expected).toStdString();
     EXPECT_EQ(ScrollingTestPage::differingRows(store->sourceImage().convertToFormat(QImage::Format_RGB32), expected),
               QString());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded 1200×6000 (1200×6000)"));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Loaded 1200×6000 (1200×6000)"));
     ASSERT_TRUE(waitUntil([] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data && data->hasFormat(QStringLiteral("image/png"));

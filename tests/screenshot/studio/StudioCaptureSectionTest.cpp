@@ -84,15 +84,15 @@ TEST_F(StudioCaptureSectionTest, HistoryCountNameFieldAndAutoDetect)
 
     store->loadImage(pattern(300, 200), QStringLiteral("shot.png"));
     QLineEdit* name = section().exportNameField();
-    EXPECT_EQ(name->text(), store->exportFileName());
+    EXPECT_EQ(name->text(), store->exportState().exportFileName());
     // A long name shows from its first letter.
-    store->setExportFileName(QStringLiteral("Brimora-Screenshot-2026-12-15-at-13.04.18"));
-    EXPECT_EQ(name->text(), store->exportFileName());
+    store->exportState().setExportFileName(QStringLiteral("Brimora-Screenshot-2026-12-15-at-13.04.18"));
+    EXPECT_EQ(name->text(), store->exportState().exportFileName());
     EXPECT_EQ(name->cursorPosition(), 0);
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Report"));
-    EXPECT_EQ(store->exportFileName(), QStringLiteral("Report"));
+    EXPECT_EQ(store->exportState().exportFileName(), QStringLiteral("Report"));
 
     const bool autoDetect = store->autoSmartScanEnabled();
     section().button(QStringLiteral("Auto-detect text, QR codes, and private info"))->click();

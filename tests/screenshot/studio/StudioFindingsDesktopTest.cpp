@@ -106,10 +106,10 @@ TEST_F(StudioFindingsOnDesktop, FindPrivateInfoShowsTheFindingsAndTheQRCodesLink
     store->loadImage(fixture(), QStringLiteral("private.png"));
     advance(ScreenshotStudioStore::renderSettleMs);
     page->toolbar()->findPrivateInfoButton()->click();
-    EXPECT_TRUE(store->isScanningPII());
-    ASSERT_TRUE(waitUntil([&] { return !store->isScanningPII(); }, 120000));
+    EXPECT_TRUE(store->results().isScanningPII());
+    ASSERT_TRUE(waitUntil([&] { return !store->results().isScanningPII(); }, 120000));
 
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 3 items to redact."));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Found 3 items to redact."));
     StudioPrivateDataBanner& findings = *page->privateDataBanner();
     ASSERT_TRUE(findings.isVisible());
     EXPECT_EQ(findings.headerText(), QStringLiteral("Found 3 sensitive items"));
@@ -129,7 +129,7 @@ TEST_F(StudioFindingsOnDesktop, FindPrivateInfoShowsTheFindingsAndTheQRCodesLink
 
     QTest::mouseClick(chip.copy, Qt::LeftButton);
     EXPECT_EQ(xClipboardText(), qrLink);
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied QR content (21 chars)."));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Copied QR content (21 chars)."));
 }
 
 #include "StudioFindingsDesktopTest.moc"

@@ -40,12 +40,13 @@ protected:
         SmartScreenshotAnalysis analysis;
         analysis.findings = std::move(findings);
         analysis.barcodes = std::move(barcodes);
-        store->applySmartAnalysis(analysis, analysisCropKey(store->sourceImageID(), std::nullopt), QRectF(0, 0, 1, 1));
+        store->results().applySmartAnalysis(analysis, analysisCropKey(store->sourceImageID(), std::nullopt),
+                                            QRectF(0, 0, 1, 1));
     }
     QList<ScreenshotAnnotation> redactions() const
     {
         QList<ScreenshotAnnotation> found;
-        for (const ScreenshotAnnotation& a : store->document().annotations)
+        for (const ScreenshotAnnotation& a : store->history().document().annotations)
             if (a.kind == Kind::redact)
                 found.append(a);
         return found;
@@ -65,7 +66,7 @@ void expectRect(const ScreenshotAnnotation& a, QRectF rect)
 TEST_F(StudioFindings, RedactAllWidensAndClampsEachFindingAsOneUndoStep)
 {
     ScreenshotStudioView& page = makeLoadedPage();
-    store->setRedactStyle(ScreenshotAnnotation::RedactStyle::pixelate);
+    store->tools().setRedactStyle(ScreenshotAnnotation::RedactStyle::pixelate);
     const QRectF inside(0.2, 0.3, 0.1, 0.02);
     const QRectF atTopLeft(0.001, 0.002, 0.05, 0.02);
     const QRectF atBottomRight(0.95, 0.97, 0.048, 0.029);
@@ -90,11 +91,11 @@ TEST_F(StudioFindings, RedactAllWidensAndClampsEachFindingAsOneUndoStep)
         EXPECT_TRUE(a.hasTextBackground);
     }
     EXPECT_EQ(undoSteps(), 1);
-    EXPECT_TRUE(store->sensitiveFindings().empty());
+    EXPECT_TRUE(store->results().sensitiveFindings().empty());
     EXPECT_FALSE(shown(page.privateDataBanner()));
     EXPECT_TRUE(shown(page.barcodeBanner())) << "barcodes are not findings";
 
-    store->undo();
+    store->history().undo();
     EXPECT_TRUE(redactions().isEmpty());
 }
 
@@ -120,8 +121,8 @@ TEST_F(StudioFindings, OneChipRedactsItsExactRectangleAndDismissKeepsTheBarcodes
     EXPECT_TRUE(shown(&banner));
 
     banner.dismissButton()->click();
-    EXPECT_TRUE(store->sensitiveFindings().empty());
-    EXPECT_TRUE(store->dismissedSmartBanner());
+    EXPECT_TRUE(store->results().sensitiveFindings().empty());
+    EXPECT_TRUE(store->results().dismissedSmartBanner());
     EXPECT_FALSE(shown(&banner));
     EXPECT_TRUE(shown(page.barcodeBanner()));
     // A later automatic scan's findings stay hidden, the scan button still looks active.
@@ -173,7 +174,7 @@ TEST_F(StudioFindings, BarcodeChipsOfferOpenLinkOnlyForWebLinks)
 
     chips[4].copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), long120);
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied QR content (120 chars)."));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Copied QR content (120 chars)."));
 }
 
 TEST_F(StudioFindings, AScanOvertakenByANewImageLeavesNoTrace)
@@ -193,20 +194,20 @@ TEST_F(StudioFindings, AScanOvertakenByANewImageLeavesNoTrace)
 
     scan->click();
     ASSERT_EQ(pending->size(), 1);
-    EXPECT_TRUE(store->isScanningPII());
+    EXPECT_TRUE(store->results().isScanningPII());
     EXPECT_EQ(scan->text(), QStringLiteral("Scanning…"));
     EXPECT_FALSE(scan->isEnabled());
 
     store->loadImage(pattern(800, 500), QStringLiteral("next.png"));
-    EXPECT_FALSE(store->isScanningPII());
+    EXPECT_FALSE(store->results().isScanningPII());
     SmartScreenshotAnalysis stale;
     stale.findings = {finding(FKind::email, QStringLiteral("old@x.y"), QRectF(0.1, 0.1, 0.1, 0.1))};
     pending->first()->addResult(stale);
     pending->first()->finish();
     settle();
-    EXPECT_TRUE(store->sensitiveFindings().empty());
-    EXPECT_FALSE(store->isScanningPII());
-    EXPECT_TRUE(store->statusMessage().startsWith(QStringLiteral("Loaded next.png")));
+    EXPECT_TRUE(store->results().sensitiveFindings().empty());
+    EXPECT_FALSE(store->results().isScanningPII());
+    EXPECT_TRUE(store->exportState().statusMessage().startsWith(QStringLiteral("Loaded next.png")));
     EXPECT_TRUE(scan->isEnabled());
 
     // A scan of the image in place publishes, and says what it found.
@@ -217,8 +218,8 @@ TEST_F(StudioFindings, AScanOvertakenByANewImageLeavesNoTrace)
     pending->last()->addResult(fresh);
     pending->last()->finish();
     settle();
-    EXPECT_FALSE(store->isScanningPII());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Found 1 QR / barcode."));
+    EXPECT_FALSE(store->results().isScanningPII());
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Found 1 QR / barcode."));
     pending->clear();
 }
 

@@ -50,17 +50,17 @@ protected:
     void annotate()
     {
         for (int i = 0; i < 2; ++i) {
-            store->pushUndoSnapshot();
-            ScreenshotDocument document = store->document();
+            store->history().pushUndoSnapshot();
+            ScreenshotDocument document = store->history().document();
             ScreenshotAnnotation made;
             made.id = QUuid::createUuid();
             made.kind = Kind::rectangle;
             made.start = {0.1 + 0.3 * i, 0.1};
             made.end = {0.3 + 0.3 * i, 0.3};
             document.annotations.append(made);
-            store->setDocument(document);
+            store->history().setDocument(document);
         }
-        store->setSelectedAnnotationID(store->document().annotations.last().id);
+        store->history().setSelectedAnnotationID(store->history().document().annotations.last().id);
     }
 
     // Sends keys, then a marker the page never takes (F12) and waits until the
@@ -86,7 +86,7 @@ protected:
         return sent;
     }
 
-    qsizetype annotations() const { return store->document().annotations.size(); }
+    qsizetype annotations() const { return store->history().document().annotations.size(); }
 };
 
 } // namespace
@@ -111,29 +111,29 @@ TEST_F(StudioKeysOnDesktop, CommandsActOnTheStoreAlsoWithTheLockKeysOn)
         EXPECT_EQ(undoSteps(), steps);
 
         // V keeps the selection, Delete removes the selected annotation.
-        store->setSelectedAnnotationID(store->document().annotations.last().id);
+        store->history().setSelectedAnnotationID(store->history().document().annotations.last().id);
         ASSERT_TRUE(keys({QStringLiteral("v")}));
-        EXPECT_EQ(store->activeTool(), Kind::select);
-        EXPECT_FALSE(store->selectedAnnotationID().isNull());
+        EXPECT_EQ(store->tools().activeTool(), Kind::select);
+        EXPECT_FALSE(store->history().selectedAnnotationID().isNull());
         const qsizetype before = annotations();
         ASSERT_TRUE(keys({QStringLiteral("Delete")}));
         EXPECT_EQ(annotations(), before - 1);
-        EXPECT_TRUE(store->selectedAnnotationID().isNull());
+        EXPECT_TRUE(store->history().selectedAnnotationID().isNull());
 
         // A clears the selection.
-        store->setSelectedAnnotationID(store->document().annotations.last().id);
+        store->history().setSelectedAnnotationID(store->history().document().annotations.last().id);
         ASSERT_TRUE(keys({QStringLiteral("a")}));
-        EXPECT_EQ(store->activeTool(), Kind::arrow);
-        EXPECT_TRUE(store->selectedAnnotationID().isNull());
+        EXPECT_EQ(store->tools().activeTool(), Kind::arrow);
+        EXPECT_TRUE(store->history().selectedAnnotationID().isNull());
 
         // Escape: the drawer, then the selection, then nothing.
-        store->setSelectedAnnotationID(store->document().annotations.last().id);
-        store->setShowOCRDrawer(true);
+        store->history().setSelectedAnnotationID(store->history().document().annotations.last().id);
+        store->results().setShowOCRDrawer(true);
         ASSERT_TRUE(keys({QStringLiteral("Escape")}));
-        EXPECT_FALSE(store->showOCRDrawer());
-        EXPECT_FALSE(store->selectedAnnotationID().isNull());
+        EXPECT_FALSE(store->results().showOCRDrawer());
+        EXPECT_FALSE(store->history().selectedAnnotationID().isNull());
         ASSERT_TRUE(keys({QStringLiteral("Escape")}));
-        EXPECT_TRUE(store->selectedAnnotationID().isNull());
+        EXPECT_TRUE(store->history().selectedAnnotationID().isNull());
         ASSERT_TRUE(keys({QStringLiteral("Escape")}));
         EXPECT_EQ(annotations(), before - 1);
 
@@ -154,11 +154,11 @@ TEST_F(StudioKeysOnDesktop, TextFieldsAndThePromptKeepTheirKeysButCtrlReturnCopi
     ASSERT_TRUE(name->isVisible());
     name->setFocus();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == name; }));
-    const QString before = store->exportFileName();
-    store->setActiveTool(Kind::select);
+    const QString before = store->exportState().exportFileName();
+    store->tools().setActiveTool(Kind::select);
     ASSERT_TRUE(keys({QStringLiteral("End"), QStringLiteral("x"), QStringLiteral("a")}));
-    EXPECT_EQ(store->exportFileName(), before + QStringLiteral("xa"));
-    EXPECT_EQ(store->activeTool(), Kind::select) << "a letter typed in the field chose a tool";
+    EXPECT_EQ(store->exportState().exportFileName(), before + QStringLiteral("xa"));
+    EXPECT_EQ(store->tools().activeTool(), Kind::select) << "a letter typed in the field chose a tool";
     ASSERT_TRUE(keys({QStringLiteral("ctrl+z")}));
     EXPECT_EQ(undoSteps(), steps) << "Ctrl+Z reached the Studio's document";
     EXPECT_NE(name->text(), before + QStringLiteral("xa")) << "the field did not undo its typing";
@@ -171,9 +171,9 @@ TEST_F(StudioKeysOnDesktop, TheCalloutPromptTakesEveryKey)
 {
     annotate();
     const qsizetype steps = undoSteps();
-    const QUuid selected = store->selectedAnnotationID();
+    const QUuid selected = store->history().selectedAnnotationID();
     page->annotations().selectTool(Kind::text);
-    store->setSelectedAnnotationID(selected);
+    store->history().setSelectedAnnotationID(selected);
     ScreenshotAnnotation text;
     text.id = QUuid::createUuid();
     text.kind = Kind::text;
@@ -184,7 +184,7 @@ TEST_F(StudioKeysOnDesktop, TheCalloutPromptTakesEveryKey)
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
     ASSERT_TRUE(keys({QStringLiteral("End"), QStringLiteral("v"), QStringLiteral("ctrl+z"), QStringLiteral("ctrl+shift+z")}));
     EXPECT_EQ(undoSteps(), steps);
-    EXPECT_EQ(store->activeTool(), Kind::text);
+    EXPECT_EQ(store->tools().activeTool(), Kind::text);
     ASSERT_TRUE(keys({QStringLiteral("Delete")}));
     EXPECT_EQ(annotations(), 2);
     // The prompt's own Return handling may commit it; the Studio never copies and closes.
@@ -296,7 +296,7 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
         ASSERT_TRUE(owner.owns());
         ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
         ASSERT_TRUE(waitUntil([&] { return store->sourceImage().size() == size; }, 20000));
-        EXPECT_EQ(store->statusMessage(),
+        EXPECT_EQ(store->exportState().statusMessage(),
                   QStringLiteral("Loaded Clipboard (%1×%2)").arg(size.width()).arg(size.height()));
     }
 
@@ -307,20 +307,22 @@ TEST_F(StudioKeysOnDesktop, CtrlVLoadsAnotherClientsPNGAndTextIsNoImage)
         SCOPED_TRACE(type.toStdString());
         ClipboardOwner owner(bytes, type);
         ASSERT_TRUE(owner.owns());
-        store->setStatusMessage({});
+        store->exportState().setStatusMessage({});
         ASSERT_TRUE(keys({QStringLiteral("ctrl+v")}));
-        EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }))
-            << store->statusMessage().toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return store->exportState().statusMessage() == QStringLiteral("No image in clipboard.");
+        })) << store->exportState().statusMessage().toStdString();
         EXPECT_EQ(store->sourceImage().size(), kept);
     }
 
     // Pin Clipboard lives on the empty page.
     store->clearSource();
-    store->setStatusMessage({});
+    store->exportState().setStatusMessage({});
     StudioButton* pin = page->captureSection()->pinClipboardButton();
     ASSERT_TRUE(waitUntil([&] { return pin->isVisible(); }));
     pin->click();
-    EXPECT_TRUE(waitUntil([&] { return store->statusMessage() == QStringLiteral("No image in clipboard."); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return store->exportState().statusMessage() == QStringLiteral("No image in clipboard."); }));
     EXPECT_EQ(PinnedScreenshotManager::shared().pinnedCount(), 0);
 }
 

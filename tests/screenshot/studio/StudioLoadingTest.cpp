@@ -23,18 +23,18 @@ TEST_F(Studio, AParkedCaptureIsTakenOnce)
     captures->openCaptureInStudio(capture);
     activateFromNavigation(studio, navigation.nav);
 
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded 1440×900 (1440×900)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded 1440×900 (1440×900)"));
     EXPECT_TRUE(samePixels(studio.sourceImage(), capture));
     EXPECT_TRUE(captures->pendingCapturedImage().isNull());
-    EXPECT_EQ(studio.exportFileName(), QStringLiteral("Brimora-Screenshot"));
+    EXPECT_EQ(studio.exportState().exportFileName(), QStringLiteral("Brimora-Screenshot"));
     EXPECT_TRUE(studio.sourceBackingURL().isEmpty());
 
     const QUuid taken = studio.sourceImageID();
-    studio.setStatusMessage(QStringLiteral("edited"));
+    studio.exportState().setStatusMessage(QStringLiteral("edited"));
     activateFromNavigation(studio, navigation.nav);
     studio.consumePendingCapture();
     EXPECT_EQ(studio.sourceImageID(), taken);
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("edited"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("edited"));
 }
 
 TEST_F(Studio, AnOpenedFileIsNamedAfterItself)
@@ -46,11 +46,11 @@ TEST_F(Studio, AnOpenedFileIsNamedAfterItself)
     activateFromNavigation(studio, navigation.nav);
     ASSERT_TRUE(waitUntil([&] { return studio.hasSource(); }));
 
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded shot.png (800×600)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded shot.png (800×600)"));
     EXPECT_TRUE(samePixels(studio.sourceImage(), image));
     EXPECT_EQ(studio.sourceBackingURL(), shot);
     EXPECT_FALSE(studio.sourceBackingIsTemp());
-    EXPECT_EQ(studio.exportFileName(), QStringLiteral("shot"));
+    EXPECT_EQ(studio.exportState().exportFileName(), QStringLiteral("shot"));
 }
 
 TEST_F(Studio, ExportNames)
@@ -71,7 +71,7 @@ TEST_F(Studio, ExportNames)
         const QImage image = pattern(40, 30);
         const QUrl url = c.file.isEmpty() ? QUrl() : writeImageFile(c.file, image);
         studio.loadImage(image, c.file.isEmpty() ? QStringLiteral("40×30") : c.file, url);
-        EXPECT_EQ(studio.exportFileName(), c.exportName) << c.file.toStdString();
+        EXPECT_EQ(studio.exportState().exportFileName(), c.exportName) << c.file.toStdString();
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(Studio, EachHandOverIsTakenOnceAndOnlyItsFirstFile)
     navigation.nav.openTool(tool, {a, b, c});
     activateFromNavigation(studio, navigation.nav);
     settle();
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded a.png (300×200)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded a.png (300×200)"));
 
     // The same revision again, even with other files: nothing.
     const QUuid first = studio.sourceImageID();
@@ -99,18 +99,18 @@ TEST_F(Studio, EachHandOverIsTakenOnceAndOnlyItsFirstFile)
     studio.activate({c}, QUuid::createUuid());
     studio.activate({b}, QUuid::createUuid());
     settle();
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded b.png (400×300)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded b.png (400×300)"));
     const QUuid second = studio.sourceImageID();
     studio.activate({broken}, QUuid::createUuid());
     settle();
     EXPECT_EQ(studio.sourceImageID(), second);
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded b.png (400×300)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded b.png (400×300)"));
 
     // A new revision without files still counts, and the parked capture comes in.
     captures->openCaptureInStudio(pattern(64, 48));
     navigation.nav.openTool(tool, {}, QStringLiteral("capture"));
     activateFromNavigation(studio, navigation.nav);
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Loaded 64×48 (64×48)"));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Loaded 64×48 (64×48)"));
 }
 
 TEST_F(Studio, ANewSourceKeepsTheStyleAndClearingResetsEverything)
@@ -121,42 +121,42 @@ TEST_F(Studio, ANewSourceKeepsTheStyleAndClearingResetsEverything)
     arrow.id = QUuid::createUuid();
     arrow.start = {0.1, 0.1};
     arrow.end = {0.5, 0.5};
-    ScreenshotDocument edited = studio.document();
+    ScreenshotDocument edited = studio.history().document();
     edited.style.padding = 12;
     edited.style.windowFrame = ScreenshotStyle::WindowFrame::dark;
     edited.annotations = {arrow};
     edited.cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
-    studio.pushUndoSnapshot();
-    studio.setDocument(edited);
-    studio.setSelectedAnnotationID(arrow.id);
+    studio.history().pushUndoSnapshot();
+    studio.history().setDocument(edited);
+    studio.history().setSelectedAnnotationID(arrow.id);
     SmartScreenshotAnalysis found;
     found.lines = {{QUuid::createUuid(), QStringLiteral("hello"), QRectF(0.1, 0.1, 0.2, 0.05)}};
     found.fullText = QStringLiteral("hello");
-    studio.applySmartAnalysis(found, QStringLiteral("key"), QRectF(0, 0, 1, 1));
-    studio.setShowOCRDrawer(true);
+    studio.results().applySmartAnalysis(found, QStringLiteral("key"), QRectF(0, 0, 1, 1));
+    studio.results().setShowOCRDrawer(true);
 
     studio.loadImage(pattern(500, 400), QStringLiteral("second"));
-    EXPECT_EQ(studio.document().style, edited.style);
-    EXPECT_TRUE(studio.document().annotations.isEmpty());
-    EXPECT_FALSE(studio.document().cropRect);
-    EXPECT_TRUE(studio.undoStack().isEmpty());
-    EXPECT_TRUE(studio.selectedAnnotationID().isNull());
-    EXPECT_TRUE(studio.recognizedLines().empty());
-    EXPECT_TRUE(studio.extractedText().isEmpty());
-    EXPECT_TRUE(studio.lastAnalyzedCropKey().isEmpty());
-    EXPECT_FALSE(studio.showOCRDrawer());
+    EXPECT_EQ(studio.history().document().style, edited.style);
+    EXPECT_TRUE(studio.history().document().annotations.isEmpty());
+    EXPECT_FALSE(studio.history().document().cropRect);
+    EXPECT_TRUE(studio.history().undoStack().isEmpty());
+    EXPECT_TRUE(studio.history().selectedAnnotationID().isNull());
+    EXPECT_TRUE(studio.results().recognizedLines().empty());
+    EXPECT_TRUE(studio.results().extractedText().isEmpty());
+    EXPECT_TRUE(studio.results().lastAnalyzedCropKey().isEmpty());
+    EXPECT_FALSE(studio.results().showOCRDrawer());
 
     // Clearing: the style too, and whatever was waiting to come in.
     navigation.nav.openTool(tool, {writeImageFile(QStringLiteral("waiting.png"), pattern(20, 20))});
     captures->openCaptureInStudio(pattern(30, 30));
-    studio.setActiveTool(ScreenshotAnnotation::ToolKind::text);
+    studio.tools().setActiveTool(ScreenshotAnnotation::ToolKind::text);
     studio.clearSource();
     EXPECT_FALSE(studio.hasSource());
-    EXPECT_EQ(studio.document(), ScreenshotDocument{});
-    EXPECT_EQ(studio.exportFileName(), QStringLiteral("Brimora-Screenshot"));
-    EXPECT_TRUE(studio.statusMessage().isEmpty());
+    EXPECT_EQ(studio.history().document(), ScreenshotDocument{});
+    EXPECT_EQ(studio.exportState().exportFileName(), QStringLiteral("Brimora-Screenshot"));
+    EXPECT_TRUE(studio.exportState().statusMessage().isEmpty());
     EXPECT_FALSE(studio.renderedOutput());
-    EXPECT_EQ(studio.activeTool(), ScreenshotAnnotation::ToolKind::text);
+    EXPECT_EQ(studio.tools().activeTool(), ScreenshotAnnotation::ToolKind::text);
     EXPECT_FALSE(navigation.nav.initialFilesByTool().contains(tool));
     EXPECT_FALSE(navigation.nav.initialFilesRevisionByTool().contains(tool));
     EXPECT_TRUE(captures->pendingCapturedImage().isNull());

@@ -94,7 +94,7 @@ TEST_F(StudioOutputOnDesktop, ReturnInTheSaveDialogWritesTheProposedFileIntoTheO
                                                                             QStringLiteral("%w %h"), saved});
     ASSERT_TRUE(identified);
     EXPECT_EQ(QString::fromLatin1(*identified), QStringLiteral("%1 %2").arg(final.width()).arg(final.height()));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Saved Brimora-Screenshot.png"));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Saved Brimora-Screenshot.png"));
 
     jobEngine->waitForHistoryWrites();
     QFile history(jobEngine->historyFilePath());
@@ -154,9 +154,8 @@ TEST_F(StudioOutputOnDesktop, CopyImageReachesAnotherProgramAndTheButtonConfirms
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copied!"));
     EXPECT_EQ(inspector().copyButton()->symbol(), QStringLiteral("checkmark.circle.fill"));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied styled screenshot (%1×%2) to clipboard.")
-                                          .arg(final.width())
-                                          .arg(final.height()));
+    EXPECT_EQ(store->exportState().statusMessage(),
+              QStringLiteral("Copied styled screenshot (%1×%2) to clipboard.").arg(final.width()).arg(final.height()));
     const auto png = clipboardPNG();
     ASSERT_TRUE(png);
     EXPECT_EQ(pngSize(*png), final);
@@ -186,7 +185,7 @@ TEST_F(StudioOutputOnDesktop, PinToScreenFloatsTheStyledOutputAboveOtherWindows)
     makeLoadedPage({700, 400});
     const QSize final = finalSize();
     ASSERT_TRUE(runs([&] { page->outputActions().pinStyledImage(); }));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Pinned styled screenshot to screen."));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Pinned styled screenshot to screen."));
     ASSERT_EQ(pins->pinnedCount(), 1);
     PinnedScreenshotPanel* panel = pins->panel(pins->pinIDs().first());
     ASSERT_NE(panel, nullptr);

@@ -150,7 +150,7 @@ protected:
     }
 
     ScreenshotStyleInspector& inspector() const { return *page->inspector(); }
-    qsizetype undoSteps() const { return store->undoStack().size(); }
+    qsizetype undoSteps() const { return store->history().undoStack().size(); }
 
     QSize finalSize() const { return store->outputPixelSize().value_or(QSize()); }
     QString toastTitle() const { return toasts.view() ? toasts.view()->content().title : QString(); }

@@ -51,7 +51,7 @@ TEST_F(StudioOutput, WithoutAnImageEveryActionDoesNothing)
     EXPECT_TRUE(proposedPaths.isEmpty()) << "no save dialog without an image";
     EXPECT_TRUE(clipboard.isEmpty());
     EXPECT_EQ(hides, 0);
-    EXPECT_TRUE(store->statusMessage().isEmpty());
+    EXPECT_TRUE(store->exportState().statusMessage().isEmpty());
     EXPECT_EQ(pins->pinnedCount(), 0);
     EXPECT_TRUE(QDir(spillFolder()).entryList(QDir::Files).isEmpty());
 }
@@ -64,17 +64,17 @@ TEST_F(StudioOutput, CopyImagePutsTheStyledPngOnTheClipboardAndConfirmsForOnePoi
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(decoded(clipboard.first()).size(), final) << "the styled output, not the capture";
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied styled screenshot (912×612) to clipboard."));
-    EXPECT_TRUE(store->didCopyExport());
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Copied styled screenshot (912×612) to clipboard."));
+    EXPECT_TRUE(store->exportState().didCopyExport());
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copied!"));
 
     // A second copy 1 s later does not stretch the first one's confirmation.
     actionClock->advanceTo(1000);
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
     actionClock->advanceTo(1599);
-    EXPECT_TRUE(store->didCopyExport());
+    EXPECT_TRUE(store->exportState().didCopyExport());
     actionClock->advanceTo(1600);
-    EXPECT_FALSE(store->didCopyExport());
+    EXPECT_FALSE(store->exportState().didCopyExport());
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copy Image"));
 }
 
@@ -83,8 +83,8 @@ TEST_F(StudioOutput, ACopyTheClipboardRefusedIsNeverReported)
     makeLoadedPage();
     clipboardTakes = false;
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImage(); }));
-    EXPECT_FALSE(store->didCopyExport());
-    EXPECT_FALSE(store->statusMessage().startsWith(QStringLiteral("Copied")));
+    EXPECT_FALSE(store->exportState().didCopyExport());
+    EXPECT_FALSE(store->exportState().statusMessage().startsWith(QStringLiteral("Copied")));
     EXPECT_EQ(actionClock->pending(), 0u);
 
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImageAndClose(); }));
@@ -96,18 +96,18 @@ TEST_F(StudioOutput, ACopyTheClipboardRefusedIsNeverReported)
 TEST_F(StudioOutput, CopyAndCloseCopiesClearsShowsTheToastAndHides)
 {
     makeLoadedPage({800, 500});
-    store->setExportFileName(QStringLiteral("Renamed"));
-    ScreenshotDocument styled = store->document();
+    store->exportState().setExportFileName(QStringLiteral("Renamed"));
+    ScreenshotDocument styled = store->history().document();
     styled.style.padding = 10;
-    store->setDocument(styled);
+    store->history().setDocument(styled);
     const QSize final = finalSize();
     ASSERT_TRUE(runs([&] { page->outputActions().copyStyledImageAndClose(); }));
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(decoded(clipboard.first()).size(), final);
     EXPECT_FALSE(store->hasSource());
-    EXPECT_EQ(store->exportFileName(), QStringLiteral("Brimora-Screenshot"));
-    EXPECT_EQ(store->document().style, ScreenshotStyle{});
-    EXPECT_TRUE(store->statusMessage().isEmpty());
+    EXPECT_EQ(store->exportState().exportFileName(), QStringLiteral("Brimora-Screenshot"));
+    EXPECT_EQ(store->history().document().style, ScreenshotStyle{});
+    EXPECT_TRUE(store->exportState().statusMessage().isEmpty());
     EXPECT_EQ(toastTitle(), QStringLiteral("Copied to Clipboard"));
     EXPECT_EQ(toastSubtitle(), QStringLiteral("Styled screenshot (%1 px) is ready to paste.").arg(sizeText(final)));
     EXPECT_EQ(hides, 1);
@@ -149,7 +149,7 @@ TEST_F(StudioOutput, SavePngProposesTheExportNameInTheOutputFolderWritesItAndRec
     QImageReader reader(target);
     EXPECT_EQ(reader.format(), QByteArray("png"));
     EXPECT_EQ(reader.size(), finalSize());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Saved Brimora-Screenshot.png"));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Saved Brimora-Screenshot.png"));
     ASSERT_FALSE(jobEngine->jobs().isEmpty());
     const Job& job = *jobEngine->jobs().first();
     EXPECT_EQ(job.title(), QStringLiteral("Save PNG — Brimora-Screenshot.png"));
@@ -163,7 +163,7 @@ TEST_F(StudioOutput, SavePngProposesTheExportNameInTheOutputFolderWritesItAndRec
 TEST_F(StudioOutput, TheSavedFormatIsTheButtonsWhateverTheTypedNameAndAFailedSaveRecordsNoJob)
 {
     makeLoadedPage();
-    store->setExportFileName(QStringLiteral("Quarterly report.png"));
+    store->exportState().setExportFileName(QStringLiteral("Quarterly report.png"));
     chosenPath = outputFolder() + QStringLiteral("/typed.png");
     ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(true); }));
     EXPECT_EQ(QFileInfo(proposedPaths.last()).fileName(), QStringLiteral("Quarterly report.jpg"));
@@ -177,26 +177,27 @@ TEST_F(StudioOutput, TheSavedFormatIsTheButtonsWhateverTheTypedNameAndAFailedSav
     blocker.close();
     chosenPath = blocker.fileName() + QStringLiteral("/inside/shot.png");
     ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
-    EXPECT_TRUE(store->statusMessage().startsWith(QStringLiteral("Save failed: "))) << store->statusMessage().toStdString();
+    EXPECT_TRUE(store->exportState().statusMessage().startsWith(QStringLiteral("Save failed: ")))
+        << store->exportState().statusMessage().toStdString();
     EXPECT_EQ(jobEngine->jobs().size(), jobs);
 
     // Cancelling the dialog: nothing written, nothing said.
-    store->setStatusMessage({});
+    store->exportState().setStatusMessage({});
     chosenPath.reset();
     page->outputActions().saveStyledImage(false);
     settle();
-    EXPECT_TRUE(store->statusMessage().isEmpty());
+    EXPECT_TRUE(store->exportState().statusMessage().isEmpty());
     EXPECT_EQ(jobEngine->jobs().size(), jobs);
 }
 
 TEST_F(StudioOutput, JpegFlattensAPlainBackdropOntoWhiteAndKeepsAGradientAsRendered)
 {
     makeLoadedPage({400, 300});
-    ScreenshotDocument document = store->document();
+    ScreenshotDocument document = store->history().document();
     document.style.fill = ScreenshotStyle::Fill::plain();
     document.style.padding = 40;
     document.style.shadow = 0;
-    store->setDocument(document);
+    store->history().setDocument(document);
     const QString png = outputFolder() + QStringLiteral("/plain.png");
     const QString jpeg = outputFolder() + QStringLiteral("/plain.jpg");
     chosenPath = png;
@@ -208,7 +209,7 @@ TEST_F(StudioOutput, JpegFlattensAPlainBackdropOntoWhiteAndKeepsAGradientAsRende
     EXPECT_GE(std::min({white.red(), white.green(), white.blue()}), 250);
 
     document.style.fill = ScreenshotStyle::Fill::gradient(ScreenshotStyle::GradientPreset::aurora);
-    store->setDocument(document);
+    store->history().setDocument(document);
     chosenPath = png;
     ASSERT_TRUE(runs([&] { page->outputActions().saveStyledImage(false); }));
     chosenPath = jpeg;
@@ -260,7 +261,8 @@ TEST_F(StudioOutput, WithoutTheRemoverTheButtonIsHiddenAndTheHandOffNeverTakesAn
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("mine");
     file.close();
-    const auto written = StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->document(), taken);
+    const auto written = StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->history().document(),
+                                                               taken);
     ASSERT_FALSE(written.has_value());
     EXPECT_EQ(written.error().description, QStringLiteral("Could not create image destination."));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -271,7 +273,8 @@ TEST_F(StudioOutput, WithoutTheRemoverTheButtonIsHiddenAndTheHandOffNeverTakesAn
         return std::optional<ScreenshotRenderer::RenderOutput>();
     };
     const QString fresh = spillFolder() + QStringLiteral("/fresh.png");
-    EXPECT_EQ(StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->document(), fresh, nothing), false);
+    EXPECT_EQ(StudioOutputRendering::writeStyledPNG(store->sourceImage(), store->history().document(), fresh, nothing),
+              false);
     EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 

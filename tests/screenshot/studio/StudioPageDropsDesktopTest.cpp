@@ -72,14 +72,14 @@ protected:
     void loadEditedImage()
     {
         store->loadImage(pattern(640, 400), QStringLiteral("first.png"));
-        store->pushUndoSnapshot();
-        ScreenshotDocument document = store->document();
+        store->history().pushUndoSnapshot();
+        ScreenshotDocument document = store->history().document();
         ScreenshotAnnotation mark;
         mark.id = QUuid::createUuid();
         mark.end = {0.5, 0.5};
         document.annotations.append(mark);
-        store->setDocument(document);
-        ASSERT_EQ(store->undoStack().size(), 1);
+        store->history().setDocument(document);
+        ASSERT_EQ(store->history().undoStack().size(), 1);
         ASSERT_TRUE(page->canvas()->isVisible());
     }
 };
@@ -95,9 +95,9 @@ TEST_F(StudioPageDropsOnDesktop, TwoImagesOnTheCanvasReplaceTheSourceWithTheFirs
     StudioCanvasView* canvas = page->canvas();
     EXPECT_EQ(dropOn(canvas, files, [&] { return canvas->isCanvasDropTargeted(); }), int(Qt::CopyAction));
     EXPECT_TRUE(samePixels(store->sourceImage(), second));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded second.png (300×200)"));
-    EXPECT_TRUE(store->undoStack().isEmpty());
-    EXPECT_TRUE(store->document().annotations.isEmpty());
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Loaded second.png (300×200)"));
+    EXPECT_TRUE(store->history().undoStack().isEmpty());
+    EXPECT_TRUE(store->history().document().annotations.isEmpty());
     EXPECT_FALSE(canvas->isCanvasDropTargeted());
 }
 
@@ -105,8 +105,8 @@ TEST_F(StudioPageDropsOnDesktop, WhatDoesNotDecodeIsRefusedOnTheCanvasAndChanges
 {
     loadEditedImage();
     const QImage before = store->sourceImage();
-    const ScreenshotDocument document = store->document();
-    const QString status = store->statusMessage();
+    const ScreenshotDocument document = store->history().document();
+    const QString status = store->exportState().statusMessage();
     QFile notes(filesFolder() + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a picture\n");
@@ -119,9 +119,9 @@ TEST_F(StudioPageDropsOnDesktop, WhatDoesNotDecodeIsRefusedOnTheCanvasAndChanges
     EXPECT_FALSE(page->handleCanvasDrop({notesURL}));
     EXPECT_FALSE(page->handleCanvasDrop({QUrl::fromLocalFile(filesFolder() + QStringLiteral("/gone.png"))}));
     EXPECT_TRUE(samePixels(store->sourceImage(), before));
-    EXPECT_EQ(store->document(), document);
-    EXPECT_EQ(store->undoStack().size(), 1);
-    EXPECT_EQ(store->statusMessage(), status);
+    EXPECT_EQ(store->history().document(), document);
+    EXPECT_EQ(store->history().undoStack().size(), 1);
+    EXPECT_EQ(store->exportState().statusMessage(), status);
 }
 
 TEST_F(StudioPageDropsOnDesktop, OnTheEmptyStateOnlyTheFirstOfThreeImagesLoads)
@@ -138,7 +138,7 @@ TEST_F(StudioPageDropsOnDesktop, OnTheEmptyStateOnlyTheFirstOfThreeImagesLoads)
         return store->hasSource();
     }));
     EXPECT_TRUE(samePixels(store->sourceImage(), first));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Loaded one.png (320×240)"));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Loaded one.png (320×240)"));
     EXPECT_FALSE(zone->isVisible());
     EXPECT_TRUE(page->canvas()->isVisible());
 }
@@ -149,7 +149,7 @@ TEST_F(StudioPageDropsOnDesktop, AnImageThatDoesNotDecodeLeavesTheEmptyStateSile
     const QString broken = home.writeFile(QStringLiteral("files/broken.png"), "\x89PNG\r\n\x1a\n but no more");
     dropOn(zone->receiver(), {QUrl::fromLocalFile(broken)}, [&] { return zone->isReceiverTargeted(); });
     EXPECT_FALSE(store->hasSource());
-    EXPECT_TRUE(store->statusMessage().isEmpty());
+    EXPECT_TRUE(store->exportState().statusMessage().isEmpty());
     EXPECT_FALSE(zone->rejectedMessage());
     EXPECT_TRUE(zone->isVisible());
 }

@@ -112,19 +112,19 @@ TEST_F(StudioPage, TheStatusLineShowsTheMessageElseTheToolsHintAndCountsEveryAnn
     StudioStatusLine& line = *shown.statusLine();
     EXPECT_EQ(line.countText(), QStringLiteral("0 annotations"));
     for (const Kind tool : {Kind::select, Kind::crop, Kind::step}) {
-        store->setActiveTool(tool);
+        store->tools().setActiveTool(tool);
         EXPECT_EQ(line.messageText(), StudioStatusLine::toolHint(tool));
     }
-    store->setStatusMessage(QStringLiteral("Copied styled PNG"));
-    store->setActiveTool(Kind::arrow);
+    store->exportState().setStatusMessage(QStringLiteral("Copied styled PNG"));
+    store->tools().setActiveTool(Kind::arrow);
     EXPECT_EQ(line.messageText(), QStringLiteral("Copied styled PNG"));
-    store->setStatusMessage(QString());
+    store->exportState().setStatusMessage(QString());
     EXPECT_EQ(line.messageText(), QStringLiteral("Drag on the screenshot to draw an arrow."));
 
-    ScreenshotDocument document = store->document();
+    ScreenshotDocument document = store->history().document();
     document.annotations = {annotation(Kind::step, {}, 4, false), annotation(Kind::crop, {}, 4, false),
                             annotation(Kind::text, {}, 4, false)};
-    store->setDocument(document);
+    store->history().setDocument(document);
     EXPECT_EQ(line.countText(), QStringLiteral("3 annotations"));
 }
 
@@ -136,10 +136,10 @@ TEST_F(StudioPage, SelectingAnAnnotationHandsItsSettingsToTheToolbarWithoutAnUnd
     const ScreenshotAnnotation arrow = annotation(Kind::arrow, blue, 7, true);
     const ScreenshotAnnotation box = annotation(Kind::rectangle, green, 2, false);
     ScreenshotAnnotation redact = annotation(Kind::redact, blue, 3, false);
-    ScreenshotDocument document = store->document();
+    ScreenshotDocument document = store->history().document();
     document.annotations = {arrow, box, redact};
-    store->setDocument(document);
-    const auto undoSteps = store->undoStack().size();
+    store->history().setDocument(document);
+    const auto undoSteps = store->history().undoStack().size();
 
     struct Step {
         const char* what;
@@ -159,13 +159,13 @@ TEST_F(StudioPage, SelectingAnAnnotationHandsItsSettingsToTheToolbarWithoutAnUnd
         {"a redaction: its style too", redact.id, blue, 3, true, block},
     };
     for (const Step& step : steps) {
-        store->setSelectedAnnotationID(step.select);
-        EXPECT_EQ(store->activeColor(), step.color) << step.what;
-        EXPECT_EQ(store->lineWidth(), step.width) << step.what;
-        EXPECT_EQ(store->curvedArrow(), step.curved) << step.what;
-        EXPECT_EQ(store->redactStyle(), step.redactStyle) << step.what;
+        store->history().setSelectedAnnotationID(step.select);
+        EXPECT_EQ(store->tools().activeColor(), step.color) << step.what;
+        EXPECT_EQ(store->tools().lineWidth(), step.width) << step.what;
+        EXPECT_EQ(store->tools().curvedArrow(), step.curved) << step.what;
+        EXPECT_EQ(store->tools().redactStyle(), step.redactStyle) << step.what;
     }
-    EXPECT_EQ(store->undoStack().size(), undoSteps);
+    EXPECT_EQ(store->history().undoStack().size(), undoSteps);
 }
 
 TEST_F(StudioPage, WhileASpilledSourceIsDecodedAgainThePageShowsProgressNotTheDropZone)

@@ -48,13 +48,13 @@ protected:
     }
     void setCrop(QRectF crop) const
     {
-        ScreenshotDocument document = store->document();
+        ScreenshotDocument document = store->history().document();
         document.cropRect = crop;
-        store->setDocument(document);
+        store->history().setDocument(document);
     }
     QString recognizedMessage() const
     {
-        return QStringLiteral("Recognized %1 characters.").arg(characterCount(store->extractedText()));
+        return QStringLiteral("Recognized %1 characters.").arg(characterCount(store->results().extractedText()));
     }
 };
 
@@ -68,38 +68,38 @@ TEST_F(StudioRecognizedText, OCRReusesTheSmartScanOfTheSameRegionAndReadsACropAg
     ScreenshotStudioView& page = loadText(image);
     store->setAutoSmartScanEnabled(true);
     advance(ScreenshotStudioStore::smartAnalysisDelayMs);
-    ASSERT_TRUE(waitUntil([&] { return !store->lastAnalyzedCropKey().isEmpty(); }, 120000));
-    ASSERT_FALSE(store->recognizedLines().empty());
+    ASSERT_TRUE(waitUntil([&] { return !store->results().lastAnalyzedCropKey().isEmpty(); }, 120000));
+    ASSERT_FALSE(store->results().recognizedLines().empty());
 
     page.toolbar()->ocrButton()->click();
-    EXPECT_TRUE(store->showOCRDrawer());
+    EXPECT_TRUE(store->results().showOCRDrawer());
     EXPECT_TRUE(page.toolbar()->ocrButton()->secondaryStyle()->isActive);
-    EXPECT_EQ(store->statusMessage(), recognizedMessage());
+    EXPECT_EQ(store->exportState().statusMessage(), recognizedMessage());
     EXPECT_EQ(analyzer.lines(), 0) << "the scan's lines were reused";
 
     page.recognizedText().closeRecognizedText();
     const QRectF crop(0, 0.45, 1, 0.55);
     setCrop(crop);
     page.toolbar()->ocrButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return store->results().showOCRDrawer(); }, 120000));
     EXPECT_EQ(analyzer.lines(), 1);
-    ASSERT_FALSE(store->recognizedLines().empty());
-    for (const RecognizedTextLine& line : store->recognizedLines())
+    ASSERT_FALSE(store->results().recognizedLines().empty());
+    for (const RecognizedTextLine& line : store->results().recognizedLines())
         EXPECT_TRUE(crop.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(line.normRect)) << line.text.toStdString();
-    EXPECT_TRUE(store->extractedText().contains(QStringLiteral("4521")));
-    EXPECT_FALSE(store->extractedText().contains(QStringLiteral("Quarterly")));
-    EXPECT_EQ(store->statusMessage(), recognizedMessage());
+    EXPECT_TRUE(store->results().extractedText().contains(QStringLiteral("4521")));
+    EXPECT_FALSE(store->results().extractedText().contains(QStringLiteral("Quarterly")));
+    EXPECT_EQ(store->exportState().statusMessage(), recognizedMessage());
 }
 
 TEST_F(StudioRecognizedText, AScanWithoutLinesIsNotReused)
 {
     ScreenshotStudioView& page = loadText(textPage({900, 300}, {QStringLiteral("Meeting at noon")}));
-    store->applySmartAnalysis(SmartScreenshotAnalysis{}, analysisCropKey(store->sourceImageID(), std::nullopt),
-                              QRectF(0, 0, 1, 1));
+    store->results().applySmartAnalysis(SmartScreenshotAnalysis{},
+                                        analysisCropKey(store->sourceImageID(), std::nullopt), QRectF(0, 0, 1, 1));
     page.recognizedText().showRecognizedText();
-    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return store->results().showOCRDrawer(); }, 120000));
     EXPECT_EQ(analyzer.lines(), 1);
-    EXPECT_TRUE(store->extractedText().contains(QStringLiteral("noon")));
+    EXPECT_TRUE(store->results().extractedText().contains(QStringLiteral("noon")));
 }
 
 TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndRecordsJobs)
@@ -119,7 +119,7 @@ TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndReco
 
     drawer.editor()->setPlainText(QStringLiteral("  \n  first draft\n"));
     drawer.editor()->setPlainText(QStringLiteral("\n  edited text \n\n"));
-    EXPECT_EQ(store->extractedText(), QStringLiteral("\n  edited text \n\n"));
+    EXPECT_EQ(store->results().extractedText(), QStringLiteral("\n  edited text \n\n"));
     drawer.saveButton()->click();
     drawer.saveButton()->click();
 
@@ -130,7 +130,7 @@ TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndReco
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(file.readAll(), QByteArray("edited text"));
     }
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Saved ") + names[1]);
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Saved ") + names[1]);
     ASSERT_EQ(jobs.jobs().size(), 2);
     QStringList titles;
     for (const Job* job : jobs.jobs()) {
@@ -150,10 +150,10 @@ TEST_F(StudioRecognizedText, BlankTextCannotBeSavedButIsCopied)
 {
     ScreenshotStudioView& page = makeLoadedPage();
     StudioRecognizedTextDrawer& drawer = *page.recognizedTextDrawer();
-    store->setExtractedText(QStringLiteral("words"));
+    store->results().setExtractedText(QStringLiteral("words"));
     EXPECT_TRUE(drawer.saveButton()->isEnabled());
     const QString blank = QStringLiteral(" \n\t \n");
-    store->setExtractedText(blank);
+    store->results().setExtractedText(blank);
     EXPECT_EQ(drawer.editor()->toPlainText(), blank);
     EXPECT_FALSE(drawer.saveButton()->isEnabled());
     page.recognizedText().saveRecognizedText();
@@ -161,7 +161,7 @@ TEST_F(StudioRecognizedText, BlankTextCannotBeSavedButIsCopied)
 
     drawer.copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), blank);
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied 5 recognized characters."));
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("Copied 5 recognized characters."));
 }
 
 TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
@@ -172,21 +172,22 @@ TEST_F(StudioRecognizedText, ATextCaptureCopiesWhatItReadsOrSaysItFoundNone)
     const QImage blank = textPage({500, 200}, {});
     store->loadImage(blank, QStringLiteral("OCR Capture"));
     page.recognizedText().recognizeCapturedText(blank, store->sourceImageID());
-    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
-    EXPECT_TRUE(store->extractedText().isEmpty());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("No text detected in selection."));
+    ASSERT_TRUE(waitUntil([&] { return store->results().showOCRDrawer(); }, 120000));
+    EXPECT_TRUE(store->results().extractedText().isEmpty());
+    EXPECT_EQ(store->exportState().statusMessage(), QStringLiteral("No text detected in selection."));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     const QImage words = textPage({900, 200}, {QStringLiteral("Delivery window Tuesday")});
     store->loadImage(words, QStringLiteral("OCR Capture"));
-    EXPECT_FALSE(store->showOCRDrawer());
+    EXPECT_FALSE(store->results().showOCRDrawer());
     page.recognizedText().recognizeCapturedText(words, store->sourceImageID());
-    ASSERT_TRUE(waitUntil([&] { return store->showOCRDrawer(); }, 120000));
-    const QString text = store->extractedText();
+    ASSERT_TRUE(waitUntil([&] { return store->results().showOCRDrawer(); }, 120000));
+    const QString text = store->results().extractedText();
     EXPECT_TRUE(text.contains(QStringLiteral("Tuesday"))) << text.toStdString();
     EXPECT_EQ(text, text.trimmed());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Copied %1 recognized characters.").arg(characterCount(text)));
+    EXPECT_EQ(store->exportState().statusMessage(),
+              QStringLiteral("Copied %1 recognized characters.").arg(characterCount(text)));
 }
 
 TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidway)
@@ -196,7 +197,7 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
     ASSERT_NE(fade, nullptr);
     const auto shown = [&] { return drawer->isVisibleTo(drawer->parentWidget()); };
-    store->setShowOCRDrawer(true);
+    store->results().setShowOCRDrawer(true);
     ASSERT_TRUE(waitUntil([&] { return shown() && fade->opacity() == 1.0; }));
     const int openTop = drawer->y();
 
@@ -204,7 +205,7 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     QElapsedTimer clock;
     clock.start();
     page.recognizedText().closeRecognizedText();
-    EXPECT_FALSE(store->showOCRDrawer());
+    EXPECT_FALSE(store->results().showOCRDrawer());
     EXPECT_TRUE(shown());
     bool seenMidway = false;
     ASSERT_TRUE(waitUntil([&] {
@@ -215,11 +216,11 @@ TEST_F(StudioRecognizedText, TheDrawerSlidesOutWhenClosedAndBackWhenReopenedMidw
     EXPECT_TRUE(seenMidway);
 
     // Opened again halfway through a close, it comes back whole and stays.
-    store->setShowOCRDrawer(true);
+    store->results().setShowOCRDrawer(true);
     ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1.0; }));
     page.recognizedText().closeRecognizedText();
     ASSERT_TRUE(waitUntil([&] { return fade->opacity() < 0.9; }));
-    store->setShowOCRDrawer(true);
+    store->results().setShowOCRDrawer(true);
     EXPECT_TRUE(waitUntil([&] { return fade->opacity() == 1.0 && drawer->y() == openTop; }));
     EXPECT_TRUE(holdsFor(300, [&] { return shown() && fade->opacity() == 1.0; }));
 }

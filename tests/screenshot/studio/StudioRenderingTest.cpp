@@ -24,28 +24,29 @@ TEST_F(StudioPreview, ABurstOfChangesRendersOnceTheLastDocument)
     int published = 0;
     QObject::connect(&studio, &ScreenshotStudioStore::renderedOutputChanged, [&] { ++published; });
     for (int i = 1; i <= 10; ++i) {
-        studio.setDocument(withPadding(studio.document(), i * 10));
+        studio.history().setDocument(withPadding(studio.history().document(), i * 10));
         advance(2);
     }
     ASSERT_TRUE(renderSettles());
     EXPECT_EQ(published, 1);
-    EXPECT_EQ(studio.renderedOutput()->canvasSize, ScreenshotRenderer::outputSize(studio.document(), {800, 600}));
+    EXPECT_EQ(studio.renderedOutput()->canvasSize,
+              ScreenshotRenderer::outputSize(studio.history().document(), {800, 600}));
     EXPECT_EQ(studio.renderedImage().cacheKey(), studio.renderedOutput()->image.cacheKey());
 
     // A new selection draws its mark again without an undo step.
-    ScreenshotDocument marked = studio.document();
+    ScreenshotDocument marked = studio.history().document();
     ScreenshotAnnotation box;
     box.id = QUuid::createUuid();
     box.kind = ScreenshotAnnotation::ToolKind::rectangle;
     box.end = {0.5, 0.5};
     marked.annotations = {box};
-    studio.setDocument(marked);
+    studio.history().setDocument(marked);
     ASSERT_TRUE(renderSettles());
     const int before = published;
-    studio.setSelectedAnnotationID(box.id);
+    studio.history().setSelectedAnnotationID(box.id);
     ASSERT_TRUE(renderSettles());
     EXPECT_EQ(published, before + 1);
-    EXPECT_TRUE(studio.undoStack().isEmpty());
+    EXPECT_TRUE(studio.history().undoStack().isEmpty());
 }
 
 TEST_F(StudioPreview, ARenderOfAReplacedImageIsNeverPublished)
@@ -58,7 +59,8 @@ TEST_F(StudioPreview, ARenderOfAReplacedImageIsNeverPublished)
     EXPECT_FALSE(studio.renderedOutput());
 
     ASSERT_TRUE(renderSettles());
-    EXPECT_EQ(studio.renderedOutput()->canvasSize, ScreenshotRenderer::outputSize(studio.document(), {640, 480}));
+    EXPECT_EQ(studio.renderedOutput()->canvasSize,
+              ScreenshotRenderer::outputSize(studio.history().document(), {640, 480}));
 }
 
 TEST_F(StudioPreview, LargeSourcesAreDrawnFromAReducedCopyMadeOnce)
@@ -124,25 +126,25 @@ TEST_F(StudioHistory, FortyStepsDeepAndRedoEndsWithANewChange)
     ScreenshotStudioStore& studio = makeStore();
     studio.loadImage(pattern(200, 100), QStringLiteral("a"));
     for (int i = 1; i <= 45; ++i) {
-        studio.pushUndoSnapshot();
-        studio.setDocument(withPadding(studio.document(), i));
+        studio.history().pushUndoSnapshot();
+        studio.history().setDocument(withPadding(studio.history().document(), i));
     }
-    ASSERT_EQ(studio.undoStack().size(), 40);
-    EXPECT_EQ(studio.undoStack().first().style.padding, 5);
-    while (!studio.undoStack().isEmpty())
-        studio.undo();
-    EXPECT_EQ(studio.document().style.padding, 5); // the first five states are gone
-    studio.undo();
-    EXPECT_EQ(studio.document().style.padding, 5);
-    EXPECT_EQ(studio.redoStack().size(), 40);
+    ASSERT_EQ(studio.history().undoStack().size(), 40);
+    EXPECT_EQ(studio.history().undoStack().first().style.padding, 5);
+    while (!studio.history().undoStack().isEmpty())
+        studio.history().undo();
+    EXPECT_EQ(studio.history().document().style.padding, 5); // the first five states are gone
+    studio.history().undo();
+    EXPECT_EQ(studio.history().document().style.padding, 5);
+    EXPECT_EQ(studio.history().redoStack().size(), 40);
 
-    studio.redo();
-    EXPECT_EQ(studio.document().style.padding, 6);
-    studio.pushUndoSnapshot();
-    studio.setDocument(withPadding(studio.document(), 99));
-    EXPECT_TRUE(studio.redoStack().isEmpty());
-    studio.redo();
-    EXPECT_EQ(studio.document().style.padding, 99);
+    studio.history().redo();
+    EXPECT_EQ(studio.history().document().style.padding, 6);
+    studio.history().pushUndoSnapshot();
+    studio.history().setDocument(withPadding(studio.history().document(), 99));
+    EXPECT_TRUE(studio.history().redoStack().isEmpty());
+    studio.history().redo();
+    EXPECT_EQ(studio.history().document().style.padding, 99);
 }
 
 TEST_F(StudioHistory, UndoClearsASelectionWhoseAnnotationGoes)
@@ -153,19 +155,19 @@ TEST_F(StudioHistory, UndoClearsASelectionWhoseAnnotationGoes)
     arrow.id = QUuid::createUuid();
     arrow.end = {0.4, 0.4};
 
-    studio.pushUndoSnapshot(); // without the arrow
-    ScreenshotDocument withArrow = studio.document();
+    studio.history().pushUndoSnapshot(); // without the arrow
+    ScreenshotDocument withArrow = studio.history().document();
     withArrow.annotations = {arrow};
-    studio.setDocument(withArrow);
-    studio.setSelectedAnnotationID(arrow.id);
-    studio.pushUndoSnapshot(); // with the arrow
-    studio.setDocument(withPadding(withArrow, 8));
+    studio.history().setDocument(withArrow);
+    studio.history().setSelectedAnnotationID(arrow.id);
+    studio.history().pushUndoSnapshot(); // with the arrow
+    studio.history().setDocument(withPadding(withArrow, 8));
 
-    studio.undo();
-    EXPECT_EQ(studio.selectedAnnotationID(), arrow.id);
-    studio.undo();
-    EXPECT_TRUE(studio.document().annotations.isEmpty());
-    EXPECT_TRUE(studio.selectedAnnotationID().isNull());
+    studio.history().undo();
+    EXPECT_EQ(studio.history().selectedAnnotationID(), arrow.id);
+    studio.history().undo();
+    EXPECT_TRUE(studio.history().document().annotations.isEmpty());
+    EXPECT_TRUE(studio.history().selectedAnnotationID().isNull());
 }
 
 } // namespace

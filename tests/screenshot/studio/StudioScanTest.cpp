@@ -36,11 +36,11 @@ TEST_F(StudioScan, ANewImageIsScannedOnceAfterTheDelayUnlessSwitchedOff)
     EXPECT_TRUE(analyzer.smart().isEmpty());
     advance(1);
     EXPECT_EQ(analyzer.smart(), QList<QSize>{QSize(600, 200)});
-    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 120000));
-    EXPECT_EQ(studio.lastAnalyzedCropKey(),
+    ASSERT_TRUE(waitUntil([&] { return !studio.results().lastAnalyzedCropKey().isEmpty(); }, 120000));
+    EXPECT_EQ(studio.results().lastAnalyzedCropKey(),
               studio.sourceImageID().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|full"));
-    ASSERT_FALSE(studio.recognizedLines().empty());
-    EXPECT_TRUE(studio.extractedText().contains(QStringLiteral("4521")));
+    ASSERT_FALSE(studio.results().recognizedLines().empty());
+    EXPECT_TRUE(studio.results().extractedText().contains(QStringLiteral("4521")));
     advance(10 * delay);
     settle();
     EXPECT_EQ(analyzer.smart().size(), 1);
@@ -54,8 +54,8 @@ TEST_F(StudioScan, ANewImageIsScannedOnceAfterTheDelayUnlessSwitchedOff)
     advance(10 * delay);
     settle();
     EXPECT_EQ(analyzer.smart().size(), 1);
-    EXPECT_TRUE(off.recognizedLines().empty());
-    EXPECT_TRUE(off.lastAnalyzedCropKey().isEmpty());
+    EXPECT_TRUE(off.results().recognizedLines().empty());
+    EXPECT_TRUE(off.results().lastAnalyzedCropKey().isEmpty());
 }
 
 TEST_F(StudioScan, OnlyTheLatestImageIsScanned)
@@ -70,8 +70,8 @@ TEST_F(StudioScan, OnlyTheLatestImageIsScanned)
     // A result that arrives after its image was replaced is dropped.
     studio.loadImage(textImage({500, 120}, {10, 80}), QStringLiteral("third"));
     settle();
-    EXPECT_TRUE(studio.recognizedLines().empty());
-    EXPECT_TRUE(studio.lastAnalyzedCropKey().isEmpty());
+    EXPECT_TRUE(studio.results().recognizedLines().empty());
+    EXPECT_TRUE(studio.results().lastAnalyzedCropKey().isEmpty());
 }
 
 TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
@@ -80,7 +80,7 @@ TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
     // The words lie inside the crop set below (250…750 × 200…600).
     studio.loadImage(textImage({1000, 800}, {300, 420}), QStringLiteral("1000×800"));
     advance(delay);
-    ASSERT_TRUE(waitUntil([&] { return !studio.lastAnalyzedCropKey().isEmpty(); }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.results().lastAnalyzedCropKey().isEmpty(); }, 120000));
 
     studio.setAutoSmartScanEnabled(false);
     EXPECT_FALSE(settings.boolValue(key, true));
@@ -91,20 +91,20 @@ TEST_F(StudioScan, SwitchingOnScansOnlyARegionNotYetScanned)
     EXPECT_EQ(analyzer.smart().size(), 1);
 
     // A crop alone starts nothing; the next switch-on scans the cut and maps it back.
-    ScreenshotDocument cropped = studio.document();
+    ScreenshotDocument cropped = studio.history().document();
     cropped.cropRect = QRectF(0.25, 0.25, 0.5, 0.5);
-    studio.pushUndoSnapshot();
-    studio.setDocument(cropped);
+    studio.history().pushUndoSnapshot();
+    studio.history().setDocument(cropped);
     advance(10 * delay);
     EXPECT_EQ(analyzer.smart().size(), 1);
     studio.setAutoSmartScanEnabled(false);
     studio.setAutoSmartScanEnabled(true);
     advance(delay);
     EXPECT_EQ(analyzer.smart(), (QList<QSize>{QSize(1000, 800), QSize(500, 400)}));
-    ASSERT_TRUE(waitUntil([&] { return studio.lastAnalyzedCropKey().endsWith(QStringLiteral("|250,250,500,500")); },
-                          120000));
-    ASSERT_FALSE(studio.recognizedLines().empty());
-    for (const RecognizedTextLine& line : studio.recognizedLines()) {
+    ASSERT_TRUE(waitUntil(
+        [&] { return studio.results().lastAnalyzedCropKey().endsWith(QStringLiteral("|250,250,500,500")); }, 120000));
+    ASSERT_FALSE(studio.results().recognizedLines().empty());
+    for (const RecognizedTextLine& line : studio.results().recognizedLines()) {
         EXPECT_TRUE(QRectF(0.25, 0.25, 0.5, 0.5).contains(line.normRect)) << line.text.toStdString();
         // Painted with its baseline at y 420 of 800: the line sits around 0.5.
         EXPECT_NEAR(line.normRect.center().y(), 405.0 / 800, 0.03);

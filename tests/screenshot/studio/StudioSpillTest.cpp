@@ -25,12 +25,12 @@ struct Edited {
 
 Edited editSomething(ScreenshotStudioStore& studio)
 {
-    ScreenshotDocument document = studio.document();
+    ScreenshotDocument document = studio.history().document();
     document.style.padding = 20;
     document.cropRect = QRectF(0.1, 0.1, 0.6, 0.6);
-    studio.pushUndoSnapshot();
-    studio.setDocument(document);
-    return {studio.sourceImage(), studio.sourceImageID(), studio.document(), studio.undoStack()};
+    studio.history().pushUndoSnapshot();
+    studio.history().setDocument(document);
+    return {studio.sourceImage(), studio.sourceImageID(), studio.history().document(), studio.history().undoStack()};
 }
 
 TEST_F(StudioSpill, ACaptureIsSpilledPrivatelyAndComesBackTheSame)
@@ -61,8 +61,8 @@ TEST_F(StudioSpill, ACaptureIsSpilledPrivatelyAndComesBackTheSame)
     ASSERT_TRUE(waitUntil([&] { return !studio.sourceImage().isNull(); }));
     EXPECT_TRUE(samePixels(studio.sourceImage(), before.image));
     EXPECT_EQ(studio.sourceImageID(), before.id);
-    EXPECT_EQ(studio.document(), before.document);
-    EXPECT_EQ(studio.undoStack(), before.undo);
+    EXPECT_EQ(studio.history().document(), before.document);
+    EXPECT_EQ(studio.history().undoStack(), before.undo);
     ASSERT_TRUE(renderSettles());
 
     // The spill file stays the backing until the source goes, then it goes too.
@@ -127,7 +127,7 @@ TEST_F(StudioSpill, AnOpenedFileIsReadAgainOnlyWhileItIsUnchanged)
     ASSERT_TRUE(QFile::remove(other.toLocalFile()));
     studio.activate({}, {});
     ASSERT_TRUE(waitUntil([&] { return !studio.hasSource(); }));
-    EXPECT_EQ(studio.statusMessage(), QStringLiteral("Original screenshot file is no longer available."));
+    EXPECT_EQ(studio.exportState().statusMessage(), QStringLiteral("Original screenshot file is no longer available."));
     EXPECT_EQ(studio.sourceImageID(), id);
     EXPECT_TRUE(spillFiles().isEmpty());
 }

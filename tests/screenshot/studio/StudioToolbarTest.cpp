@@ -70,20 +70,20 @@ TEST_F(StudioAnnotating, TheOptionsFollowTheSelectedKindAndOnlySelectKeepsTheSel
     page.annotations().selectTool(Kind::text);
     EXPECT_TRUE(shown(bar.pillToggle()));
     EXPECT_FALSE(shown(bar.editTextButton()));
-    store->setSelectedAnnotationID(rectangle.id);
+    store->history().setSelectedAnnotationID(rectangle.id);
     EXPECT_TRUE(shown(bar.widthSlider()));
     EXPECT_TRUE(shown(bar.deleteButton()));
     EXPECT_TRUE(shown(bar.swatches().first()));
     for (const QWidget* absent : {static_cast<QWidget*>(bar.pillToggle()), static_cast<QWidget*>(bar.editTextButton()),
                                   static_cast<QWidget*>(bar.curvedToggle())})
         EXPECT_FALSE(shown(absent));
-    store->setSelectedAnnotationID(label.id);
+    store->history().setSelectedAnnotationID(label.id);
     EXPECT_TRUE(shown(bar.editTextButton()));
 
     bar.toolButton(Kind::select)->click();
-    EXPECT_EQ(store->selectedAnnotationID(), label.id);
+    EXPECT_EQ(store->history().selectedAnnotationID(), label.id);
     bar.toolButton(Kind::rectangle)->click();
-    EXPECT_TRUE(store->selectedAnnotationID().isNull());
+    EXPECT_TRUE(store->history().selectedAnnotationID().isNull());
     EXPECT_FALSE(shown(bar.deleteButton()));
     EXPECT_EQ(undoSteps(), 0);
 }
@@ -106,26 +106,26 @@ TEST_F(StudioAnnotating, OptionWritesAreOneUndoStepWithASelectionAndNoneWithout)
     // Without a selection only the tool settings change.
     slideTo8();
     bar.swatches().first()->click();
-    EXPECT_EQ(store->lineWidth(), 8);
+    EXPECT_EQ(store->tools().lineWidth(), 8);
     EXPECT_EQ(undoSteps(), 0);
 
-    store->setSelectedAnnotationID(arrow.id);
-    store->setLineWidth(4.5);
+    store->history().setSelectedAnnotationID(arrow.id);
+    store->tools().setLineWidth(4.5);
     slideTo8();
     EXPECT_EQ(undoSteps(), 1);
-    EXPECT_EQ(store->document().annotations[0].lineWidth, 8);
+    EXPECT_EQ(store->history().document().annotations[0].lineWidth, 8);
     EXPECT_EQ(bar.sizeLabel()->text(), QStringLiteral("Size 8"));
     // The current colour again is still a step.
     bar.swatches().first()->click();
     EXPECT_EQ(undoSteps(), 2);
     bar.curvedToggle()->click();
-    EXPECT_TRUE(store->document().annotations[0].isCurvedArrow);
+    EXPECT_TRUE(store->history().document().annotations[0].isCurvedArrow);
     EXPECT_EQ(undoSteps(), 3);
-    store->undo();
-    store->undo();
-    EXPECT_EQ(store->document().annotations[0].lineWidth, 8);
-    store->undo();
-    EXPECT_EQ(store->document().annotations[0].lineWidth, 4);
+    store->history().undo();
+    store->history().undo();
+    EXPECT_EQ(store->history().document().annotations[0].lineWidth, 8);
+    store->history().undo();
+    EXPECT_EQ(store->history().document().annotations[0].lineWidth, 4);
 }
 
 TEST_F(StudioAnnotating, ClearAnnotationsAndDeleteAreEachUndoneByOneUndo)
@@ -134,32 +134,32 @@ TEST_F(StudioAnnotating, ClearAnnotationsAndDeleteAreEachUndoneByOneUndo)
     StudioAnnotationToolbar& bar = *page.toolbar();
     const ScreenshotAnnotation first = box({0.1, 0.1}, {0.3, 0.3});
     const ScreenshotAnnotation second = box({0.5, 0.5}, {0.7, 0.7});
-    ScreenshotDocument document = store->document();
+    ScreenshotDocument document = store->history().document();
     document.annotations = {first, second};
     document.cropRect = QRectF(0.1, 0.1, 0.8, 0.8);
-    store->setDocument(document);
+    store->history().setDocument(document);
     EXPECT_TRUE(shown(bar.clearButton()));
     EXPECT_TRUE(shown(bar.resetCropButton()));
 
-    store->setSelectedAnnotationID(second.id);
+    store->history().setSelectedAnnotationID(second.id);
     bar.deleteButton()->click();
-    EXPECT_EQ(store->document().annotations, QList<ScreenshotAnnotation>({first}));
-    EXPECT_TRUE(store->selectedAnnotationID().isNull());
-    store->undo();
-    EXPECT_EQ(store->document(), document);
+    EXPECT_EQ(store->history().document().annotations, QList<ScreenshotAnnotation>({first}));
+    EXPECT_TRUE(store->history().selectedAnnotationID().isNull());
+    store->history().undo();
+    EXPECT_EQ(store->history().document(), document);
 
     bar.clearButton()->click();
-    EXPECT_TRUE(store->document().annotations.isEmpty());
-    EXPECT_EQ(store->document().cropRect, document.cropRect);
+    EXPECT_TRUE(store->history().document().annotations.isEmpty());
+    EXPECT_EQ(store->history().document().cropRect, document.cropRect);
     EXPECT_FALSE(shown(bar.clearButton()));
-    store->undo();
-    EXPECT_EQ(store->document(), document);
+    store->history().undo();
+    EXPECT_EQ(store->history().document(), document);
 
     bar.resetCropButton()->click();
-    EXPECT_FALSE(store->document().cropRect);
+    EXPECT_FALSE(store->history().document().cropRect);
     EXPECT_FALSE(shown(bar.resetCropButton()));
-    store->undo();
-    EXPECT_EQ(store->document(), document);
+    store->history().undo();
+    EXPECT_EQ(store->history().document(), document);
 }
 
 TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
@@ -180,7 +180,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     QTest::keyClicks(prompt->field(), QStringLiteral("   "));
     prompt->confirmButton()->click();
     EXPECT_FALSE(page.annotations().showTextPrompt());
-    EXPECT_TRUE(store->document().annotations.isEmpty());
+    EXPECT_TRUE(store->history().document().annotations.isEmpty());
     EXPECT_EQ(undoSteps(), 0);
 
     // Typed, then dismissed: by Cancel, or by Escape.
@@ -194,7 +194,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
         else
             prompt->cancelButton()->click();
         EXPECT_FALSE(page.annotations().showTextPrompt());
-        EXPECT_TRUE(store->document().annotations.isEmpty());
+        EXPECT_TRUE(store->history().document().annotations.isEmpty());
         ASSERT_TRUE(waitUntil([&] { return page.calloutPrompt() == nullptr; }));
     }
 
@@ -202,9 +202,9 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     label.text = QStringLiteral("old");
     label.lineWidth = 7;
     setAnnotations({label});
-    store->setActiveColor(StudioTools::palette()[4]);
-    store->setTextHasBackground(false);
-    store->setLineWidth(3);
+    store->tools().setActiveColor(StudioTools::palette()[4]);
+    store->tools().setTextHasBackground(false);
+    store->tools().setLineWidth(3);
     page.annotations().beginEditingText(label);
     prompt = page.calloutPrompt();
     ASSERT_NE(prompt, nullptr);
@@ -213,7 +213,7 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     EXPECT_EQ(prompt->field()->text(), QStringLiteral("old"));
     prompt->field()->clear();
     QTest::keyClick(prompt->field(), Qt::Key_Return);
-    EXPECT_EQ(store->document().annotations[0].text, QStringLiteral("old"));
+    EXPECT_EQ(store->history().document().annotations[0].text, QStringLiteral("old"));
     EXPECT_EQ(undoSteps(), 0);
     ASSERT_TRUE(waitUntil([&] { return page.calloutPrompt() == nullptr; }));
 
@@ -223,8 +223,8 @@ TEST_F(StudioAnnotating, TheCalloutPromptAddsUpdatesOrLeavesTheDocumentAsItWas)
     prompt->field()->clear();
     QTest::keyClicks(prompt->field(), QStringLiteral(" new "));
     QTest::keyClick(prompt->field(), Qt::Key_Return);
-    ASSERT_EQ(store->document().annotations.size(), 1);
-    const ScreenshotAnnotation edited = store->document().annotations[0];
+    ASSERT_EQ(store->history().document().annotations.size(), 1);
+    const ScreenshotAnnotation edited = store->history().document().annotations[0];
     EXPECT_EQ(edited.text, QStringLiteral("new"));
     EXPECT_EQ(edited.color, StudioTools::palette()[4]);
     EXPECT_FALSE(edited.hasTextBackground);

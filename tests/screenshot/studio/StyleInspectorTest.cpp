@@ -25,12 +25,12 @@ using Fill = ScreenshotStyle::Fill;
 
 class StyleInspector : public StudioOutputFixture {
 protected:
-    ScreenshotStyle style() const { return store->document().style; }
+    ScreenshotStyle style() const { return store->history().document().style; }
     void setStyle(const std::function<void(ScreenshotStyle&)>& change)
     {
-        ScreenshotDocument document = store->document();
+        ScreenshotDocument document = store->history().document();
         change(document.style);
-        store->setDocument(document);
+        store->history().setDocument(document);
     }
     void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
     // A drag of the handle as the slider reports it: pressed, moved, released.
@@ -76,7 +76,7 @@ TEST_F(StyleInspector, OneDragOfASliderIsOneStepAndAKeyPressIsAStepOfItsOwn)
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(style().padding, 90.5);
     EXPECT_EQ(inspector().paddingValue()->text(), QStringLiteral("91px"));
-    store->undo();
+    store->history().undo();
     EXPECT_EQ(style().padding, 56);
 
     QTest::keyClick(&padding, Qt::Key_Right);
@@ -143,14 +143,14 @@ TEST_F(StyleInspector, UndoMovesTheShownTabExceptAWallpaperTabShowingAGradient)
     makeLoadedPage();
     click(inspector().tabButton(FillTab::solid));
     ASSERT_EQ(inspector().selectedFillTab(), FillTab::solid);
-    store->undo();
+    store->history().undo();
     EXPECT_EQ(inspector().selectedFillTab(), FillTab::gradient);
 
     const QString picture = writeImageFile(QStringLiteral("backdrop.png"), pattern(64, 64)).toLocalFile();
     inspector().applyWallpaper(picture);
     click(inspector().tabButton(FillTab::wallpaper));
-    store->undo();
-    store->undo();
+    store->history().undo();
+    store->history().undo();
     EXPECT_EQ(style().fill.kind(), Fill::Kind::gradient);
     EXPECT_EQ(inspector().selectedFillTab(), FillTab::wallpaper);
 }
@@ -171,10 +171,10 @@ TEST_F(StyleInspector, ResetStyleIsOneStepThatRestoresAllSevenFields)
     click(inspector().resetStyleButton());
     EXPECT_EQ(style(), ScreenshotStyle{});
     EXPECT_EQ(undoSteps(), 1);
-    store->undo();
+    store->history().undo();
     EXPECT_EQ(style(), changed);
     // A reset of the default style still records its step.
-    store->redo();
+    store->history().redo();
     click(inspector().resetStyleButton());
     EXPECT_EQ(undoSteps(), 2);
 }
@@ -238,10 +238,10 @@ TEST_F(StyleInspector, PickerChangesCoalesceWithinSixTenthsOfASecondAndASwatchIs
 TEST_F(StyleInspector, TheCopyButtonConfirmsWhileTheFlagIsUp)
 {
     makeLoadedPage();
-    store->setDidCopyExport(true);
+    store->exportState().setDidCopyExport(true);
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copied!"));
     EXPECT_TRUE(inspector().copyButton()->secondaryStyle()->isActive);
-    store->setDidCopyExport(false);
+    store->exportState().setDidCopyExport(false);
     EXPECT_EQ(inspector().copyButton()->text(), QStringLiteral("Copy Image"));
     EXPECT_FALSE(inspector().copyButton()->secondaryStyle()->isActive);
 }

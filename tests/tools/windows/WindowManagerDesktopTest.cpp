@@ -85,7 +85,7 @@ TEST_F(WindowManagerOnDesktop, LeftHalfKeyCyclesTheFractionsAndBackspaceRestores
 
     auto manager = makeManager();
     manager->start();
-    EXPECT_EQ(manager->conflictedActions(), QSet<WindowAction>{WindowAction::topHalf});
+    EXPECT_EQ(manager->hotKeys().conflictedActions(), QSet<WindowAction>{WindowAction::topHalf});
     ASSERT_TRUE(activateFixture());
     const QRectF before = outerFrame(id);
 
@@ -104,23 +104,23 @@ TEST_F(WindowManagerOnDesktop, StoredRemovalAndTheMasterSwitchDecideWhatIsGrabbe
     {
         auto manager = makeManager();
         manager->start();
-        EXPECT_EQ(manager->registeredActions().size(), 15);
-        EXPECT_TRUE(manager->conflictedActions().isEmpty());
+        EXPECT_EQ(manager->hotKeys().registeredActions().size(), 15);
+        EXPECT_TRUE(manager->hotKeys().conflictedActions().isEmpty());
         // Backspace with Super+Alt is free for another client.
         OtherXClient other;
         const X11HotKeyKeymap keymap = other.keymap();
         const X11ModifierMasks masks = keymap.modifierMasks();
         EXPECT_TRUE(other.grab(*keymap.keycodeFor(0xff08), quint16(masks.super | masks.alt)));
-        manager->setShortcutsEnabled(false);
-        EXPECT_TRUE(manager->registeredActions().isEmpty());
-        EXPECT_TRUE(manager->conflictedActions().isEmpty());
+        manager->preferences().setShortcutsEnabled(false);
+        EXPECT_TRUE(manager->hotKeys().registeredActions().isEmpty());
+        EXPECT_TRUE(manager->hotKeys().conflictedActions().isEmpty());
         // Left with Super+Alt went back to the server.
         EXPECT_TRUE(other.grab(*keymap.keycodeFor(0xff51), quint16(masks.super | masks.alt)));
     }
     auto restarted = makeManager();
     restarted->start();
-    EXPECT_FALSE(restarted->shortcutsEnabled());
-    EXPECT_TRUE(restarted->registeredActions().isEmpty());
+    EXPECT_FALSE(restarted->preferences().shortcutsEnabled());
+    EXPECT_TRUE(restarted->hotKeys().registeredActions().isEmpty());
 }
 
 TEST_F(WindowManagerOnDesktop, ToolPageActsOnThePreviousApplicationAndReportsWhatItCannotDo)

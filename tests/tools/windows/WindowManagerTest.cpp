@@ -69,16 +69,16 @@ TEST_F(WindowManagerTest, RegistersTheSixteenDefaultsWithControlAndOptionAndPubl
     keys->taken.insert({126, controlOption}); // another client holds the up arrow
     auto manager = makeManager();
     manager->start();
-    EXPECT_EQ(manager->conflictedActions(), QSet<WindowAction>{WindowAction::topHalf});
-    EXPECT_EQ(manager->registeredActions().size(), 15);
+    EXPECT_EQ(manager->hotKeys().conflictedActions(), QSet<WindowAction>{WindowAction::topHalf});
+    EXPECT_EQ(manager->hotKeys().registeredActions().size(), 15);
     EXPECT_TRUE(grabbedCombos().contains({123, controlOption}));
     EXPECT_TRUE(grabbedCombos().contains({51, controlOption}));
 
-    manager->setShortcutsEnabled(false);
+    manager->preferences().setShortcutsEnabled(false);
     EXPECT_TRUE(keys->grabbed.empty());
-    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+    EXPECT_TRUE(manager->hotKeys().conflictedActions().isEmpty());
     EXPECT_FALSE(SettingsStore(settings.filePath()).boolValue(QStringLiteral("windows.shortcutsEnabled"), true));
-    manager->setShortcutsEnabled(true);
+    manager->preferences().setShortcutsEnabled(true);
     EXPECT_EQ(keys->grabbed.size(), 15u);
 }
 
@@ -89,17 +89,17 @@ TEST_F(WindowManagerTest, AStoredRemovalLeavesTheKeyFreeAndASharedComboConflicts
     manager->start();
     EXPECT_EQ(keys->grabbed.size(), 15u);
     EXPECT_FALSE(grabbedCombos().contains({51, controlOption}));
-    EXPECT_FALSE(manager->registeredActions().contains(WindowAction::restore));
-    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+    EXPECT_FALSE(manager->hotKeys().registeredActions().contains(WindowAction::restore));
+    EXPECT_TRUE(manager->hotKeys().conflictedActions().isEmpty());
 
     // center takes leftHalf's keys: registered later in case order, it loses.
-    manager->setShortcut(WindowAction::center, KeyCombo{123, controlOption});
-    EXPECT_EQ(manager->conflictedActions(), QSet<WindowAction>{WindowAction::center});
-    EXPECT_TRUE(manager->registeredActions().contains(WindowAction::leftHalf));
+    manager->hotKeys().setShortcut(WindowAction::center, KeyCombo{123, controlOption});
+    EXPECT_EQ(manager->hotKeys().conflictedActions(), QSet<WindowAction>{WindowAction::center});
+    EXPECT_TRUE(manager->hotKeys().registeredActions().contains(WindowAction::leftHalf));
 
-    manager->resetAllShortcuts();
+    manager->hotKeys().resetAllShortcuts();
     EXPECT_EQ(keys->grabbed.size(), 16u);
-    EXPECT_TRUE(manager->conflictedActions().isEmpty());
+    EXPECT_TRUE(manager->hotKeys().conflictedActions().isEmpty());
     EXPECT_EQ(SettingsStore(settings.filePath()).dataValue(QStringLiteral("windows.shortcuts")),
               QByteArray(R"({"changes":{}})"));
 }
@@ -125,23 +125,23 @@ TEST_F(WindowManagerTest, SettingsDefaultOnlyWhenAbsentAndAnUnknownPresetIsContr
 {
     {
         auto manager = makeManager();
-        EXPECT_TRUE(manager->dragSnapEnabled());
-        EXPECT_TRUE(manager->easyMoveResizeEnabled());
-        EXPECT_TRUE(manager->autoRestoreAppPositionsEnabled());
-        EXPECT_TRUE(manager->rememberPromptEnabled());
-        EXPECT_TRUE(manager->shortcutsEnabled());
-        EXPECT_EQ(manager->easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
-        manager->setEasyMoveModifierPreset(EasyMoveModifierPreset::optionCommand);
-        manager->setDragSnapEnabled(false);
+        EXPECT_TRUE(manager->preferences().dragSnapEnabled());
+        EXPECT_TRUE(manager->preferences().easyMoveResizeEnabled());
+        EXPECT_TRUE(manager->preferences().autoRestoreAppPositionsEnabled());
+        EXPECT_TRUE(manager->preferences().rememberPromptEnabled());
+        EXPECT_TRUE(manager->preferences().shortcutsEnabled());
+        EXPECT_EQ(manager->preferences().easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
+        manager->preferences().setEasyMoveModifierPreset(EasyMoveModifierPreset::optionCommand);
+        manager->preferences().setDragSnapEnabled(false);
     }
     auto reloaded = makeManager();
-    EXPECT_FALSE(reloaded->dragSnapEnabled());
-    EXPECT_EQ(reloaded->easyMoveModifierPreset(), EasyMoveModifierPreset::optionCommand);
+    EXPECT_FALSE(reloaded->preferences().dragSnapEnabled());
+    EXPECT_EQ(reloaded->preferences().easyMoveModifierPreset(), EasyMoveModifierPreset::optionCommand);
     settings.setString(QStringLiteral("windows.easyMoveModifierPreset"), QStringLiteral("OptionCommand"));
     settings.setData(QStringLiteral("windows.shortcuts"), "{broken");
     auto third = makeManager();
-    EXPECT_EQ(third->easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
-    EXPECT_TRUE(third->settings().changes.isEmpty());
+    EXPECT_EQ(third->preferences().easyMoveModifierPreset(), EasyMoveModifierPreset::controlOption);
+    EXPECT_TRUE(third->hotKeys().settings().changes.isEmpty());
 }
 
 TEST_F(WindowManagerTest, TracksThePreviousApplicationButNeverItself)
@@ -277,9 +277,9 @@ TEST_F(WindowManagerTest, TaskbarDoubleClickFollowsTheSwitchAndTheRulesAndPositi
     manager->acceptPrompt(content, nullptr);
     EXPECT_EQ(toasts.last(), QStringLiteral("Saved Editor → Left Half"));
     EXPECT_TRUE(manager->dockDoubleClickEnabled());
-    manager->setAutoRestoreAppPositionsEnabled(false);
+    manager->preferences().setAutoRestoreAppPositionsEnabled(false);
     EXPECT_FALSE(manager->dockDoubleClickEnabled());
-    manager->setAutoRestoreAppPositionsEnabled(true);
+    manager->preferences().setAutoRestoreAppPositionsEnabled(true);
     manager->removeRememberedRule(content.rule.id());
     EXPECT_FALSE(manager->dockDoubleClickEnabled());
     EXPECT_TRUE(manager->rememberedRules().isEmpty());

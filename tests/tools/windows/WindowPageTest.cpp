@@ -155,7 +155,7 @@ TEST_F(WindowPageTest, SettingsViewShowsDefaultsStoresAClearedRecorderAndRestore
     QTest::keyClick(restore, Qt::Key_Backspace);
     EXPECT_EQ(restore->shortcut(), std::nullopt);
     EXPECT_EQ(stored("windows.shortcuts"), QByteArray(R"({"changes":{"restore":null}})"));
-    EXPECT_FALSE(manager->registeredActions().contains(WindowAction::restore));
+    EXPECT_FALSE(manager->hotKeys().registeredActions().contains(WindowAction::restore));
 
     // A new view over a new manager (a restart) shows it still empty.
     manager.reset();
@@ -166,7 +166,7 @@ TEST_F(WindowPageTest, SettingsViewShowsDefaultsStoresAClearedRecorderAndRestore
     QTest::mouseClick(again.restoreButton(), Qt::LeftButton);
     EXPECT_EQ(stored("windows.shortcuts"), QByteArray(R"({"changes":{}})"));
     EXPECT_EQ(again.recorder(WindowAction::restore)->shortcut(), (KeyCombo{51, superAlt}));
-    EXPECT_TRUE(manager->registeredActions().contains(WindowAction::restore));
+    EXPECT_TRUE(manager->hotKeys().registeredActions().contains(WindowAction::restore));
 }
 
 TEST_F(WindowPageTest, AConflictMarksTheTileAndBothLinesAndTheMasterSwitchTakesThemAway)
@@ -185,7 +185,7 @@ TEST_F(WindowPageTest, AConflictMarksTheTileAndBothLinesAndTheMasterSwitchTakesT
     ShortcutRecorder* recorder = page.tile(WindowAction::leftHalf)->recorder();
     recorder->startRecording();
     QTest::keyClick(recorder, Qt::Key_Y, Qt::MetaModifier | Qt::AltModifier);
-    ASSERT_EQ(manager->settings().changes.value(QStringLiteral("leftHalf")), (KeyCombo{16, superAlt}));
+    ASSERT_EQ(manager->hotKeys().settings().changes.value(QStringLiteral("leftHalf")), (KeyCombo{16, superAlt}));
 
     const QString line = QStringLiteral("Some shortcuts conflict with another app: Left Half");
     const auto shown = [&](bool conflicted) {
@@ -210,13 +210,13 @@ TEST_F(WindowPageTest, AConflictMarksTheTileAndBothLinesAndTheMasterSwitchTakesT
 
     settle();
     QTest::mouseClick(page.shortcutsSwitch(), Qt::LeftButton);
-    EXPECT_FALSE(manager->shortcutsEnabled());
+    EXPECT_FALSE(manager->preferences().shortcutsEnabled());
     EXPECT_FALSE(view.toggleRow(WindowShortcutSettingsView::Switch::shortcuts)->isOn());
     shown(false);
     EXPECT_EQ(page.tile(WindowAction::leftHalf)->recorder()->shortcut(), (KeyCombo{16, superAlt}));
 
     view.toggleRow(WindowShortcutSettingsView::Switch::shortcuts)->setOn(true);
-    EXPECT_TRUE(manager->shortcutsEnabled());
+    EXPECT_TRUE(manager->preferences().shortcutsEnabled());
     EXPECT_TRUE(page.shortcutsSwitch()->isChecked());
     shown(true);
 }
@@ -248,7 +248,7 @@ TEST_F(WindowPageTest, PageShowsSixteenTilesInOrderAndTheEasyMoveChoicesFollowTh
     EXPECT_TRUE(page.headerLine()->text().contains(QStringLiteral("the app you used before Brimora")));
 
     QTest::mouseClick(page.presetChips()->chip(EasyMoveModifierPreset::controlCommand), Qt::LeftButton);
-    EXPECT_EQ(manager->easyMoveModifierPreset(), EasyMoveModifierPreset::controlCommand);
+    EXPECT_EQ(manager->preferences().easyMoveModifierPreset(), EasyMoveModifierPreset::controlCommand);
     EXPECT_EQ(SettingsStore(settings.filePath()).stringValue(QStringLiteral("windows.easyMoveModifierPreset"), {}),
               QStringLiteral("controlCommand"));
     EXPECT_TRUE(page.presetChips()->chip(EasyMoveModifierPreset::controlCommand)->isSelected());
@@ -257,9 +257,9 @@ TEST_F(WindowPageTest, PageShowsSixteenTilesInOrderAndTheEasyMoveChoicesFollowTh
 
     // Off hides the choices and keeps the preset.
     QTest::mouseClick(page.easyMoveSwitch(), Qt::LeftButton);
-    EXPECT_FALSE(manager->easyMoveResizeEnabled());
+    EXPECT_FALSE(manager->preferences().easyMoveResizeEnabled());
     EXPECT_TRUE(page.easyMoveOptions()->isHidden());
-    EXPECT_EQ(manager->easyMoveModifierPreset(), EasyMoveModifierPreset::controlCommand);
+    EXPECT_EQ(manager->preferences().easyMoveModifierPreset(), EasyMoveModifierPreset::controlCommand);
 }
 
 TEST_F(WindowPageTest, RememberedRowsKeepTheStoreOrderAndTheirButtonsEditTheStoredValue)

@@ -26,7 +26,7 @@ class MemoryPurgeCenter;
 // on first use and never destroyed; nothing of it is saved.
 class VideoConverterStore : public QObject {
     Q_OBJECT
-    BRIMORA_STORED_PROPERTY(VideoSuiteTab, activeTab, ActiveTab, VideoSuiteTab::convert)
+    BRIMORA_STORED_PROPERTY(VideoSuiteTab, activeTab, setActiveTab, VideoSuiteTab::convert)
 
 public:
     using Transcribe = VideoSubtitleSession::Transcribe;

@@ -15,7 +15,7 @@
 class VideoInputQueue : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<QUrl> files READ files WRITE setFiles NOTIFY filesChanged)
-    BRIMORA_STORED_PROPERTY(std::optional<VideoFileMetadata>, inspectedMetadata, InspectedMetadata)
+    BRIMORA_STORED_PROPERTY(std::optional<VideoFileMetadata>, inspectedMetadata, setInspectedMetadata)
     Q_PROPERTY(std::optional<QString> inspectionError READ inspectionError NOTIFY inspectionErrorChanged)
 
 public:

@@ -13,18 +13,18 @@
 // GIF tabs, as the user chose them; nothing of it is saved.
 class VideoOutputSettings : public QObject {
     Q_OBJECT
-    BRIMORA_STORED_PROPERTY(VideoOperation, operation, Operation)
-    BRIMORA_STORED_PROPERTY(VideoTargetCompressOperation, compressOp, CompressOp)
-    BRIMORA_STORED_PROPERTY(AudioExtractOperation, audioOp, AudioOp)
-    BRIMORA_STORED_PROPERTY(VideoTrimMode, trimMode, TrimMode, VideoTrimMode::passthrough)
-    BRIMORA_STORED_PROPERTY(double, trimStart, TrimStart, 0)
-    BRIMORA_STORED_PROPERTY(double, trimEnd, TrimEnd, 5.0)
-    BRIMORA_STORED_PROPERTY(bool, trimStripMetadata, TrimStripMetadata, true)
-    BRIMORA_STORED_PROPERTY(VideoGIFWidth, gifWidth, GifWidth, VideoGIFWidth::standard)
-    BRIMORA_STORED_PROPERTY(int, gifFPS, GifFPS, 12)
-    BRIMORA_STORED_PROPERTY(bool, gifTrimEnabled, GifTrimEnabled, false)
-    BRIMORA_STORED_PROPERTY(double, gifStart, GifStart, 0)
-    BRIMORA_STORED_PROPERTY(double, gifEnd, GifEnd, 5.0)
+    BRIMORA_STORED_PROPERTY(VideoOperation, operation, setOperation)
+    BRIMORA_STORED_PROPERTY(VideoTargetCompressOperation, compressOp, setCompressOp)
+    BRIMORA_STORED_PROPERTY(AudioExtractOperation, audioOp, setAudioOp)
+    BRIMORA_STORED_PROPERTY(VideoTrimMode, trimMode, setTrimMode, VideoTrimMode::passthrough)
+    BRIMORA_STORED_PROPERTY(double, trimStart, setTrimStart, 0)
+    BRIMORA_STORED_PROPERTY(double, trimEnd, setTrimEnd, 5.0)
+    BRIMORA_STORED_PROPERTY(bool, trimStripMetadata, setTrimStripMetadata, true)
+    BRIMORA_STORED_PROPERTY(VideoGIFWidth, gifWidth, setGifWidth, VideoGIFWidth::standard)
+    BRIMORA_STORED_PROPERTY(int, gifFPS, setGifFPS, 12)
+    BRIMORA_STORED_PROPERTY(bool, gifTrimEnabled, setGifTrimEnabled, false)
+    BRIMORA_STORED_PROPERTY(double, gifStart, setGifStart, 0)
+    BRIMORA_STORED_PROPERTY(double, gifEnd, setGifEnd, 5.0)
 
 public:
     static constexpr double gifRangeLimit = 12;

@@ -35,7 +35,7 @@ public:
     };
 
 private:
-    BRIMORA_STORED_PROPERTY(std::optional<VideoRunState::StatusBanner>, lastStatusBanner, LastStatusBanner)
+    BRIMORA_STORED_PROPERTY(std::optional<VideoRunState::StatusBanner>, lastStatusBanner, setLastStatusBanner)
 
 public:
     using QObject::QObject;

@@ -23,16 +23,17 @@ class VideoInputQueue;
 // and the transcript being edited, and what this computer can recognise.
 class VideoSubtitleSession : public QObject {
     Q_OBJECT
-    BRIMORA_STORED_PROPERTY(SubtitleLanguage, subtitleLanguage, SubtitleLanguage, SubtitleLanguage::system)
-    BRIMORA_STORED_PROPERTY(SubtitleExportFormat, subtitleExportFormat, SubtitleExportFormat, SubtitleExportFormat::srt)
-    BRIMORA_STORED_PROPERTY(QList<CaptionCue>, subtitleCues, SubtitleCues)
-    BRIMORA_STORED_PROPERTY(bool, isTranscribingSubtitles, IsTranscribingSubtitles, false)
-    BRIMORA_STORED_PROPERTY(double, subtitleProgress, SubtitleProgress, 0)
-    BRIMORA_STORED_PROPERTY(std::optional<QString>, subtitleError, SubtitleError)
-    BRIMORA_STORED_PROPERTY(QString, subtitleFindText, SubtitleFindText)
-    BRIMORA_STORED_PROPERTY(QString, subtitleReplaceText, SubtitleReplaceText)
-    BRIMORA_STORED_PROPERTY(VideoCaptionStyle, subtitleStyle, SubtitleStyle)
-    BRIMORA_STORED_PROPERTY(bool, subtitleStripMetadata, SubtitleStripMetadata, true)
+    BRIMORA_STORED_PROPERTY(SubtitleLanguage, subtitleLanguage, setSubtitleLanguage, SubtitleLanguage::system)
+    BRIMORA_STORED_PROPERTY(SubtitleExportFormat, subtitleExportFormat, setSubtitleExportFormat,
+                            SubtitleExportFormat::srt)
+    BRIMORA_STORED_PROPERTY(QList<CaptionCue>, subtitleCues, setSubtitleCues)
+    BRIMORA_STORED_PROPERTY(bool, isTranscribingSubtitles, setIsTranscribingSubtitles, false)
+    BRIMORA_STORED_PROPERTY(double, subtitleProgress, setSubtitleProgress, 0)
+    BRIMORA_STORED_PROPERTY(std::optional<QString>, subtitleError, setSubtitleError)
+    BRIMORA_STORED_PROPERTY(QString, subtitleFindText, setSubtitleFindText)
+    BRIMORA_STORED_PROPERTY(QString, subtitleReplaceText, setSubtitleReplaceText)
+    BRIMORA_STORED_PROPERTY(VideoCaptionStyle, subtitleStyle, setSubtitleStyle)
+    BRIMORA_STORED_PROPERTY(bool, subtitleStripMetadata, setSubtitleStripMetadata, true)
 
 public:
     // Recognises the file's speech into cues; blocks, on a worker thread.

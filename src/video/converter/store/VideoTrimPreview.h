@@ -14,7 +14,7 @@ class VideoOutputSettings;
 class VideoTrimPreview : public QObject {
     Q_OBJECT
     Q_PROPERTY(PreviewPlayer* previewPlayer READ previewPlayer NOTIFY previewPlayerChanged)
-    BRIMORA_STORED_PROPERTY(bool, isPreviewPlaying, IsPreviewPlaying, false)
+    BRIMORA_STORED_PROPERTY(bool, isPreviewPlaying, setIsPreviewPlaying, false)
 
 public:
     VideoTrimPreview(const VideoInputQueue& queue, VideoOutputSettings& settings, QObject* parent = nullptr);
