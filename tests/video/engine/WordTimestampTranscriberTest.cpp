@@ -578,6 +578,40 @@ TEST(WordTimestampTranscriberPocketSphinx, ASentenceCutByTheRecordingsEndIsHeard
     PermissionProbe::setShared(nullptr);
 }
 
+// espeak-ng's slow voice over pink noise some 20 dB under it, as a noisy
+// room's recording has it: searched as tightly as speech over quiet, the
+// sentence came back as "move the point thirds of the menu at the thought".
+TEST(WordTimestampTranscriberPocketSphinx, SpeechOverANoiseFloorIsSearchedWideEnoughForItsWords)
+{
+    QTemporaryDir dir;
+    const QString spoken = dir.filePath(QStringLiteral("sentence.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
+                                {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                 QStringLiteral("140"), QStringLiteral("-w"), spoken,
+                                 QStringLiteral("Move the pointer to the menu at the top and pick the second item.")}),
+              0);
+    const QString sound = dir.filePath(QStringLiteral("noisy.wav"));
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                           spoken, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("anoisesrc=color=pink:amplitude=0.05:r=22050:seed=3"),
+                           QStringLiteral("-filter_complex"),
+                           QStringLiteral("[0:a]adelay=1000:all=1,apad=pad_dur=1[s];"
+                                          "[s][1:a]amix=inputs=2:duration=first:normalize=0,aresample=16000[a]"),
+                           QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-ac"), QStringLiteral("1"),
+                           QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), sound}),
+        0);
+    PermissionProbe::setShared(std::make_shared<GrantingProbe>());
+    const auto heard = onDeviceSpeechRecognizers(1)(QLocale(QLocale::English))->recognize(sound, {}, {});
+    PermissionProbe::setShared(nullptr);
+    ASSERT_TRUE(heard) << heard.error().userFacingMessage().toStdString();
+    ASSERT_TRUE(*heard) << "no word heard";
+    const QString text = (*heard)->formattedString;
+    EXPECT_TRUE(text.contains(QStringLiteral("at the top")) && text.contains(QStringLiteral("second item")))
+        << text.toStdString();
+}
+
 // Words of the cues that lie within [from, to], lower case.
 QStringList wordsWithin(const QList<CaptionCue>& cues, double from, double to)
 {
