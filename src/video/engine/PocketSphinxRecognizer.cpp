@@ -201,9 +201,10 @@ private:
         const std::lock_guard lock(loading);
         // A piece is a sentence: the search is held to 4000 HMMs and 10 words a
         // frame and skips the second flat pass, which keeps noise from blowing
-        // it up; the lighter language weights suit a sentence heard clearly.
-        // Over a noise floor the acoustics say less, so the language model
-        // weighs in as much as it was trained to, over up to 10000 HMMs.
+        // it up; the lighter language weights suit a sentence heard alone.
+        // Over a noise floor the sounds say less of the words: the language
+        // model weighs as much as the library's own defaults give it, over up
+        // to 10000 HMMs.
         const bool overNoise = search == Search::overNoise;
         Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
                                   dict.constData(), "-remove_silence", "no", "-maxhmmpf", overNoise ? "10000" : "4000",
