@@ -43,6 +43,11 @@ struct ConfigFree {
 using Decoder = std::unique_ptr<ps_decoder_t, DecoderFree>;
 using Config = std::unique_ptr<cmd_ln_t, ConfigFree>;
 
+// How widely a decoder searches: held tight for speech over quiet, looser over
+// a noise floor taken down, where the remains of the noise make many paths
+// score alike and a tight cap drops the right one.
+enum class Search { tight, overNoise };
+
 // Silence, sentence marks and noises ("[NOISE]", "++BREATH++") are not words.
 bool isSpokenWord(const QString& token)
 {
@@ -84,7 +89,7 @@ public:
         if (!modelInstalled())
             return true;
         std::lock_guard lock(lock_);
-        return hasDecoder();
+        return hasDecoder(Search::tight);
     }
 
     bool supportsOnDeviceRecognition() override { return knowsLanguage_ && modelInstalled(); }
@@ -104,6 +109,7 @@ public:
         const std::vector<SpeechPiece> pieces = piecesHeardHere(speechPieces(*samples), samples->size(), overlap);
         if (pieces.empty())
             return std::nullopt;
+        const Search search = isNoiseFloor(speechFloor(*samples)) ? Search::overNoise : Search::tight;
         const auto cleaned = speechForTheDecoder(std::move(*samples));
         if (!cleaned)
             return std::unexpected(JobError::systemFailure(QStringLiteral("Speech recognition failed.")));
@@ -120,7 +126,7 @@ public:
         std::atomic<bool> failed{false};
         // Each reader holds a decoder of its own while it takes pieces in turn.
         const auto readPieces = [&] {
-            Decoder decoder = takeDecoder();
+            Decoder decoder = takeDecoder(search);
             if (!decoder) {
                 failed = true;
                 return;
@@ -132,7 +138,7 @@ public:
                 if (!heard[k])
                     failed = true;
             }
-            giveBack(std::move(decoder));
+            giveBack(search, std::move(decoder));
         };
         QSemaphore ended;
         int started = 0;
@@ -182,7 +188,7 @@ private:
 
     // A loaded decoder; null when the model does not load. Loading reads some
     // tens of megabytes, so decoders are kept for the next pieces.
-    Decoder loadDecoder()
+    Decoder loadDecoder(Search search)
     {
         const QByteArray hmm = QFile::encodeName(modelFolder_);
         const QByteArray lm = QFile::encodeName(languageModel());
@@ -196,39 +202,47 @@ private:
         // A piece is a sentence: the search is held to 4000 HMMs and 10 words a
         // frame and skips the second flat pass, which keeps noise from blowing
         // it up; the lighter language weights suit a sentence heard alone.
+        // Over a noise floor the sounds say less of the words: the language
+        // model weighs as much as the library's own defaults give it, over up
+        // to 10000 HMMs.
+        const bool overNoise = search == Search::overNoise;
         Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                  dict.constData(), "-remove_silence", "no", "-maxhmmpf", "4000", "-maxwpf", "10",
-                                  "-fwdflat", "no", "-lw", "5.5", "-bestpathlw", "8", "-logfn", "/dev/null", nullptr));
+                                  dict.constData(), "-remove_silence", "no", "-maxhmmpf", overNoise ? "10000" : "4000",
+                                  "-maxwpf", "10", "-fwdflat", "no", "-lw", overNoise ? "6.5" : "5.5", "-bestpathlw",
+                                  overNoise ? "9.5" : "8", "-logfn", "/dev/null", nullptr));
         return Decoder(config ? ps_init(config.get()) : nullptr);
     }
 
+    std::vector<Decoder>& idle(Search search) { return idle_[search == Search::overNoise ? 1 : 0]; }
+
     // Under lock_: whether a decoder is loaded or loads.
-    bool hasDecoder()
+    bool hasDecoder(Search search)
     {
-        if (!idle_.empty())
+        if (!idle(search).empty())
             return true;
         if (loadFailed_)
             return false;
-        Decoder decoder = loadDecoder();
+        Decoder decoder = loadDecoder(search);
         loadFailed_ = !decoder;
         if (decoder)
-            idle_.push_back(std::move(decoder));
+            idle(search).push_back(std::move(decoder));
         return !loadFailed_;
     }
 
-    Decoder takeDecoder()
+    Decoder takeDecoder(Search search)
     {
         {
             std::lock_guard lock(lock_);
-            if (!idle_.empty()) {
-                Decoder decoder = std::move(idle_.back());
-                idle_.pop_back();
+            std::vector<Decoder>& kept = idle(search);
+            if (!kept.empty()) {
+                Decoder decoder = std::move(kept.back());
+                kept.pop_back();
                 return decoder;
             }
             if (loadFailed_)
                 return nullptr;
         }
-        Decoder decoder = loadDecoder();
+        Decoder decoder = loadDecoder(search);
         if (!decoder) {
             std::lock_guard lock(lock_);
             loadFailed_ = true;
@@ -236,10 +250,10 @@ private:
         return decoder;
     }
 
-    void giveBack(Decoder decoder)
+    void giveBack(Search search, Decoder decoder)
     {
         std::lock_guard lock(lock_);
-        idle_.push_back(std::move(decoder));
+        idle(search).push_back(std::move(decoder));
     }
 
     // One piece as a whole utterance, its word times on the samples' timeline;
@@ -296,7 +310,7 @@ private:
     const bool knowsLanguage_;
     const int decoders_;
     std::mutex lock_;
-    std::vector<Decoder> idle_; // guarded by lock_
+    std::vector<Decoder> idle_[2]; // by search; guarded by lock_
     bool loadFailed_ = false;   // guarded by lock_
 };
 

@@ -130,7 +130,7 @@ std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t
     // Music and other voices swell under the speech: a denoiser that learns a
     // steady floor would take pieces of the voice with them, so only a steady
     // floor is taken down.
-    if (const SpeechFloor floor = speechFloor(samples); floor.steady && floor.level >= kLeastDenoisedFloor) {
+    if (const SpeechFloor floor = speechFloor(samples); isNoiseFloor(floor)) {
         const auto delay = denoiserDelay();
         if (!delay)
             return std::unexpected(delay.error());
@@ -150,6 +150,8 @@ std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t
     addHiss(samples);
     return samples;
 }
+
+bool isNoiseFloor(const SpeechFloor& floor) { return floor.steady && floor.level >= kLeastDenoisedFloor; }
 
 std::vector<int16_t> decoderHiss(size_t count)
 {

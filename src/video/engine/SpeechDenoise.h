@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/engine/SpeechPieces.h"
+
 #include <cstdint>
 #include <expected>
 #include <vector>
@@ -12,6 +14,10 @@
 // zeros were heard several times worse than over any floor at all. Fails with
 // FFmpeg's error when the filter cannot run.
 std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples);
+
+// Whether a recording with this floor has its noise taken down for the decoder:
+// a steady floor from about -60 dBFS up.
+bool isNoiseFloor(const SpeechFloor& floor);
 
 // That hiss alone, count samples of it: the quiet the decoder hears between
 // sentences.

@@ -55,7 +55,8 @@ using SpeechRecognizerFactory = std::function<std::shared_ptr<SpeechRecognizer>(
 // shared permission probe checks. English (and the C locale) only; any other
 // language gets a recogniser that reports itself unavailable, never English.
 // It cuts each file at its pauses and decodes the pieces on up to four
-// decoders side by side (one a core).
+// decoders side by side (one a core); a file over a steady noise floor is
+// searched more widely, with more weight on the language model.
 std::shared_ptr<SpeechRecognizer> makeOnDeviceSpeechRecognizer(const QLocale& locale);
 // The same recogniser with `decoders` side by side at most.
 SpeechRecognizerFactory onDeviceSpeechRecognizers(int decoders);

@@ -539,6 +539,47 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
         EXPECT_GE(cuesPerSpan[s], 1) << "span " << s << " gave no cue";
 }
 
+// An espeak-ng en-us sentence at this many words a minute, spoken 1 s into a
+// 16 kHz mono WAV of `seconds` over seeded pink noise of this amplitude.
+QString spokenOverPinkNoise(const QTemporaryDir& dir, const QString& name, const QString& wordsPerMinute,
+                            const QString& text, double amplitude, int seed, double seconds)
+{
+    const QString spoken = dir.filePath(name + QStringLiteral("-voice.wav"));
+    const QString sound = dir.filePath(name + QStringLiteral(".wav"));
+    if (QProcess::execute(QStringLiteral("espeak-ng"),
+                          {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"), wordsPerMinute,
+                           QStringLiteral("-w"), spoken, text})
+        != 0)
+        return {};
+    const QString length = QString::number(seconds);
+    if (QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"),
+                           QStringLiteral("error"),
+                           QStringLiteral("-y"),
+                           QStringLiteral("-i"),
+                           spoken,
+                           QStringLiteral("-f"),
+                           QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),
+                           QStringLiteral("anoisesrc=color=pink:amplitude=%1:r=22050:seed=%2").arg(amplitude).arg(seed),
+                           QStringLiteral("-filter_complex"),
+                           QStringLiteral("[0:a]adelay=1000:all=1,apad=whole_dur=%1[s];"
+                                          "[s][1:a]amix=inputs=2:duration=first:normalize=0,aresample=16000[a]")
+                               .arg(length),
+                           QStringLiteral("-map"),
+                           QStringLiteral("[a]"),
+                           QStringLiteral("-t"),
+                           length,
+                           QStringLiteral("-ac"),
+                           QStringLiteral("1"),
+                           QStringLiteral("-c:a"),
+                           QStringLiteral("pcm_s16le"),
+                           sound})
+        != 0)
+        return {};
+    return sound;
+}
+
 // An espeak-ng sentence over a pink noise floor that the recording stops in
 // the middle of, as a window's end cuts one: the decoder's search then has no
 // end of sentence in its last frame, and at some cuts it found no path at all
@@ -546,29 +587,14 @@ TEST(WordTimestampTranscriberPocketSphinx, SpokenSpansOfAMovieBecomeTimedCuesInO
 TEST(WordTimestampTranscriberPocketSphinx, ASentenceCutByTheRecordingsEndIsHeardUpToTheCut)
 {
     QTemporaryDir dir;
-    const QString spoken = dir.filePath(QStringLiteral("sentence.wav"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
-                                {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
-                                 QStringLiteral("175"), QStringLiteral("-w"), spoken,
-                                 QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears.")}),
-              0);
     PermissionProbe::setShared(std::make_shared<GrantingProbe>());
     const std::shared_ptr<SpeechRecognizer> recognizer = onDeviceSpeechRecognizers(1)(QLocale(QLocale::English));
     for (const double cut : {2.4, 2.6}) {
         SCOPED_TRACE(QStringLiteral("cut at %1 s").arg(cut).toStdString());
-        const QString sound = dir.filePath(QStringLiteral("cut-%1.wav").arg(cut));
-        ASSERT_EQ(QProcess::execute(
-                      QStringLiteral("ffmpeg"),
-                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
-                       spoken, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("anoisesrc=color=pink:amplitude=0.03:r=22050:seed=1"),
-                       QStringLiteral("-filter_complex"),
-                       QStringLiteral("[0:a]adelay=1000:all=1,apad=whole_dur=6[s];"
-                                      "[s][1:a]amix=inputs=2:duration=first:normalize=0,aresample=16000[a]"),
-                       QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"), QString::number(cut),
-                       QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
-                       sound}),
-                  0);
+        const QString sound = spokenOverPinkNoise(
+            dir, QStringLiteral("cut-%1").arg(cut), QStringLiteral("175"),
+            QStringLiteral("Trim the start of the clip and add a zoom where the dialog appears."), 0.03, 1, cut);
+        ASSERT_FALSE(sound.isEmpty());
         const auto heard = recognizer->recognize(sound, {}, {});
         ASSERT_TRUE(heard) << heard.error().userFacingMessage().toStdString();
         ASSERT_TRUE(*heard) << "no word heard";
@@ -576,6 +602,26 @@ TEST(WordTimestampTranscriberPocketSphinx, ASentenceCutByTheRecordingsEndIsHeard
             << (*heard)->formattedString.toStdString();
     }
     PermissionProbe::setShared(nullptr);
+}
+
+// espeak-ng's slow voice over pink noise some 20 dB under it, as a noisy
+// room's recording has it: searched as tightly as speech over quiet, the
+// sentence came back as "move the point thirds of the menu at the thought".
+TEST(WordTimestampTranscriberPocketSphinx, SpeechOverANoiseFloorIsSearchedWideEnoughForItsWords)
+{
+    QTemporaryDir dir;
+    const QString sound = spokenOverPinkNoise(
+        dir, QStringLiteral("noisy"), QStringLiteral("140"),
+        QStringLiteral("Move the pointer to the menu at the top and pick the second item."), 0.05, 3, 6.7);
+    ASSERT_FALSE(sound.isEmpty());
+    PermissionProbe::setShared(std::make_shared<GrantingProbe>());
+    const auto heard = onDeviceSpeechRecognizers(1)(QLocale(QLocale::English))->recognize(sound, {}, {});
+    PermissionProbe::setShared(nullptr);
+    ASSERT_TRUE(heard) << heard.error().userFacingMessage().toStdString();
+    ASSERT_TRUE(*heard) << "no word heard";
+    const QString text = (*heard)->formattedString;
+    EXPECT_TRUE(text.contains(QStringLiteral("at the top")) && text.contains(QStringLiteral("second item")))
+        << text.toStdString();
 }
 
 // Words of the cues that lie within [from, to], lower case.
