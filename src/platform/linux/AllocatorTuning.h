@@ -19,3 +19,11 @@ inline constexpr int allocatorArenas = 8;
 
 // Sets the three, once, before the program starts its threads; true when glibc took them.
 bool tuneAllocator();
+
+// Gives the allocator's free memory back to the system: malloc_trim, then the
+// free top of every thread arena. malloc_trim merges an arena's small freed
+// blocks into its top but trims only the main arena's top; a thread arena's
+// top shrinks only when a large block is freed into it. Pieces of a model
+// freed by a thread that lives on (a job's) stayed resident that way, tens of
+// megabytes. Blocking, a few milliseconds; not for the GUI thread.
+void releaseFreeHeap();

@@ -1,5 +1,6 @@
 #include "services/purge/MemoryPurgeCenter.h"
 
+#include "platform/linux/AllocatorTuning.h"
 #include "platform/linux/MemoryPressureMonitor.h"
 #include "platform/linux/ProgramPages.h"
 #include "platform/linux/RelocationTable.h"
@@ -12,7 +13,6 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
-#include <malloc.h>
 
 MemoryPurgeCenter::MemoryPurgeCenter(std::unique_ptr<PurgeScheduler> scheduler, PressureSourceFactory pressureSource,
                                      std::function<void()> allocatorRelief, QObject* parent)
@@ -36,7 +36,7 @@ MemoryPurgeCenter& MemoryPurgeCenter::shared()
             // What start-up and the closed windows ran; the code still in use maps again.
             releaseProgramPages();
             // Last, so the heap the two above used for reading the maps goes back too.
-            ::malloc_trim(0);
+            releaseFreeHeap();
         });
     return *center;
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -100,6 +102,44 @@ TEST(AllocatorTuning, ThreadsShareAFewArenas)
         worker.join();
     EXPECT_GT(arenas, 0);
     EXPECT_LE(arenas, allocatorArenas);
+}
+
+// A job's thread that read a model in small pieces and freed them lives on:
+// its arena holds them merged at its top, which malloc_trim alone leaves.
+TEST(AllocatorTuning, TheReliefGivesBackALivingThreadsFreedSmallBlocks)
+{
+    ASSERT_TRUE(tuneAllocator());
+    constexpr int pieces = 200000; // 48 bytes each, some 12 MiB with their headers
+    std::mutex lock;
+    std::condition_variable changed;
+    bool freed = false;
+    bool measured = false;
+    std::thread job([&] {
+        std::vector<void*> blocks(pieces);
+        for (void*& block : blocks) {
+            block = std::malloc(48);
+            std::memset(block, 1, 48);
+        }
+        for (void* block : blocks)
+            std::free(block);
+        std::unique_lock held(lock);
+        freed = true;
+        changed.notify_all();
+        changed.wait(held, [&] { return measured; });
+    });
+    qint64 before = 0;
+    qint64 after = 0;
+    {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return freed; });
+        before = anonymousKiB();
+        releaseFreeHeap();
+        after = anonymousKiB();
+        measured = true;
+        changed.notify_all();
+    }
+    job.join();
+    EXPECT_LT(after, before - 8 * 1024) << "KiB resident before the relief: " << before << ", after: " << after;
 }
 
 } // namespace AllocatorTuningTestFile
