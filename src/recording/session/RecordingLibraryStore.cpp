@@ -1,5 +1,6 @@
 #include "recording/session/RecordingLibraryStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/session/RecordingSessionStore.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString convertToolID = QStringLiteral("video.convert-video");
 } // namespace
 
 RecordingLibraryStore::RecordingLibraryStore(Services services, QObject* parent)
@@ -153,5 +153,5 @@ void RecordingLibraryStore::showInFiles()
 void RecordingLibraryStore::convertSelectedVideo()
 {
     if (selectedVideoURL_)
-        services_.navigation().openTool(convertToolID, {*selectedVideoURL_});
+        services_.navigation().openTool(ToolID::convertVideo, {*selectedVideoURL_});
 }

@@ -3,6 +3,23 @@
 #include <QColor>
 #include <QString>
 
+// Which colour row a tool wears; a tool's manifest names its key.
+enum class ToolThemeKey {
+    accent,
+    recordScreen,
+    screenshot,
+    displays,
+    removeBackground,
+    convertImages,
+    optimizeImages,
+    convertVideo,
+    windowManager,
+    clipboardManager,
+    fileManagerCutPaste,
+    freeUpSpace,
+    pdfStudio,
+};
+
 // A tool's colour identity, shared by its page, badge, drop zone, job rows and toasts.
 struct ToolTheme {
     QColor primary;
@@ -12,7 +29,10 @@ struct ToolTheme {
     QColor badgeFill;
     QColor badgeIcon;
 
-    // The row of the tool id (exact, case-sensitive); any other id gets accent().
+    // The row of the key; ToolThemeKey::accent gives accent().
+    static ToolTheme forKey(ToolThemeKey key);
+    // The row of a known tool's manifest. Defined with the manifests (framework),
+    // for the last callers that hold an id; new code reads forKey.
     static ToolTheme forToolID(const QString& toolID);
     // Its primary and badge fill are the accent placeholder, so controls show the user's accent.
     static const ToolTheme& accent();

@@ -1,5 +1,6 @@
 #include "shell/window/SidebarToolRow.h"
 
+#include "framework/ToolIDs.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "shell/window/DiskBusySpinner.h"
 #include "shell/window/RecordingBusySpinner.h"
@@ -12,7 +13,7 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (toolID_ == FreeUpSpaceStore::toolID)
+    if (toolID_ == ToolID::freeUpSpace)
         FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
     if (toolID_ == RecordingSessionStore::recordScreenToolID)
         RecordingSessionStore::whenShared(this, [this](RecordingSessionStore& store) { attachRecordingStore(store); });
@@ -25,7 +26,7 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (toolID_ == FreeUpSpaceStore::toolID)
+    if (toolID_ == ToolID::freeUpSpace)
         attachDiskStore(diskStore);
     refresh();
 }

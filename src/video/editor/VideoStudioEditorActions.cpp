@@ -3,6 +3,7 @@
 // buttons that start some of them.
 #include "video/editor/VideoStudioEditorView.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/AtomicFileWrite.h"
 #include "services/futures/WaitingWork.h"
@@ -28,8 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString toolID = QStringLiteral("video.record-screen");
 
 // Where a new zoom or mask starts and ends: at the playhead, kept clear of the
 // recording's last `tail` seconds, at most `length` long.
@@ -368,8 +367,9 @@ void VideoStudioEditorView::exportCaptions(SubtitleExportFormat format)
     const QString name = QFileInfo(path).fileName();
     const QString kind = extension.toUpper();
     setStatusText(formatText(localized(BRIMORA_TEXT("Saved %@")), {name}));
-    services.jobEngine->recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {kind, name}), toolID,
-                                           {QUrl::fromLocalFile(path)}, ArtifactKind::file, kind, true);
+    services.jobEngine->recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {kind, name}),
+                                           ToolID::recordScreen, {QUrl::fromLocalFile(path)}, ArtifactKind::file, kind,
+                                           true);
 }
 
 void VideoStudioEditorView::onExportVideo()
@@ -404,7 +404,7 @@ void VideoStudioEditorView::onExportVideo()
                            setActionRun(&VideoStudioEditorView::export_, false, 1.0);
                            setStatusText(formatText(localized(BRIMORA_TEXT("Export complete: %@")), {name}));
                            actionServices().jobEngine->recordCompletedJob(
-                               formatText(localized(BRIMORA_TEXT("Export Video — %@")), {name}), toolID,
+                               formatText(localized(BRIMORA_TEXT("Export Video — %@")), {name}), ToolID::recordScreen,
                                {QUrl::fromLocalFile(path)}, ArtifactKind::video, note, true);
                            return;
                        }

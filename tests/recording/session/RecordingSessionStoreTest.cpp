@@ -322,8 +322,8 @@ TEST_F(RecordingStore, TheSidebarRowSpinsFromStartToStopAndWhileTheFallbackRecor
 {
     RecordingSessionStore& s = makeStore();
     const QString id = RecordingSessionStore::recordScreenToolID;
-    SidebarToolRow row(id, QStringLiteral("Record Screen"), QStringLiteral("record.circle"), ToolTheme::forToolID(id),
-                       false, views.theme, s);
+    SidebarToolRow row(id, QStringLiteral("Record Screen"), QStringLiteral("record.circle"),
+                       ToolTheme::forKey(ToolThemeKey::recordScreen), false, views.theme, s);
     row.resize(220, 40);
     row.show();
     ASSERT_NE(row.busySpinner(), nullptr);

@@ -17,9 +17,8 @@ public:
 
     explicit VideoToolModule(PageMaker makePage = {}) : makePage_(std::move(makePage)) {}
 
-    // The tool id, also the id of its jobs and the key of its theme and hand-overs.
+    // ToolID::convertVideo, as the converter's store still compares it.
     static constexpr char toolID[] = "video.convert-video";
-    static QString toolIDString() { return QString::fromLatin1(toolID); }
 
     // Plain data, made on the first request and the same ever after.
     static const ToolManifest& staticManifest();
