@@ -53,7 +53,7 @@ int videoStudioTrimSeek(const QStringList& arguments)
         err << "videoStudioTrimSeek: the preview did not load\n";
         return 1;
     }
-    VideoTrimTab tab({store, jobs.engine, jobs.l10n, {}}, ToolTheme::forToolID(QStringLiteral("video.convert-video")),
+    VideoTrimTab tab({store, jobs.engine, jobs.l10n, {}}, ToolTheme::forKey(ToolThemeKey::convertVideo),
                      ThemeManager::shared());
     tab.resize(760, 900);
     tab.show();

@@ -31,7 +31,7 @@ DesktopIconHider::DesktopIconHider(SettingsStore& defaults, std::shared_ptr<Desk
 {
     reportFailure_ = [](const QString& title, const QString& message) {
         StudioToastController::shared().show(title, message, QStringLiteral("exclamationmark.triangle.fill"),
-                                             ToolTheme::forToolID(QStringLiteral("images.screenshot")));
+                                             ToolTheme::forKey(ToolThemeKey::screenshot));
     };
 }
 

@@ -19,3 +19,20 @@ QList<QUrl> existingFileURLs(const QList<QUrl>& urls)
     }
     return result;
 }
+
+QList<TypedFile> existingTypedFiles(const QList<QUrl>& urls)
+{
+    QList<TypedFile> result;
+    for (const QUrl& url : existingFileURLs(urls))
+        result.append({url, contentType(url)});
+    return result;
+}
+
+QList<QUrl> fileURLs(const QList<TypedFile>& files)
+{
+    QList<QUrl> urls;
+    urls.reserve(files.size());
+    for (const TypedFile& file : files)
+        urls.append(file.url);
+    return urls;
+}

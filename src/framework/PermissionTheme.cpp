@@ -3,12 +3,18 @@
 ToolTheme permissionTheme(Permission permission)
 {
     switch (permission) {
-    case Permission::screenRecording: return ToolTheme::forToolID(QStringLiteral("images.screenshot"));
-    case Permission::accessibility: return ToolTheme::forToolID(QStringLiteral("windows.window-manager"));
-    case Permission::camera: return ToolTheme::forToolID(QStringLiteral("video.record-screen"));
-    case Permission::microphone: return ToolTheme::forToolID(QStringLiteral("images.optimize"));
-    case Permission::speechRecognition: return ToolTheme::forToolID(QStringLiteral("video.convert-video"));
-    case Permission::fullDiskAccess: return ToolTheme::forToolID(QStringLiteral("files.free-up-space"));
+    case Permission::screenRecording:
+        return ToolTheme::forKey(ToolThemeKey::screenshot);
+    case Permission::accessibility:
+        return ToolTheme::forKey(ToolThemeKey::windowManager);
+    case Permission::camera:
+        return ToolTheme::forKey(ToolThemeKey::recordScreen);
+    case Permission::microphone:
+        return ToolTheme::forKey(ToolThemeKey::optimizeImages);
+    case Permission::speechRecognition:
+        return ToolTheme::forKey(ToolThemeKey::convertVideo);
+    case Permission::fullDiskAccess:
+        return ToolTheme::forKey(ToolThemeKey::freeUpSpace);
     }
     return ToolTheme::accent();
 }

@@ -1,6 +1,7 @@
 #include "framework/ToolManifest.h"
 
 #include <array>
+#include <map>
 
 namespace {
 constexpr std::array kCategoryNames{"screen", "media", "files", "windows"};
@@ -41,4 +42,35 @@ QList<Permission> allPermissions()
 {
     return {Permission::screenRecording, Permission::accessibility, Permission::camera,
             Permission::microphone,      Permission::speechRecognition, Permission::fullDiskAccess};
+}
+
+namespace {
+// A map, so a pointer handed out stays valid as later manifests are added.
+std::map<QString, ToolManifest>& knownManifests()
+{
+    static std::map<QString, ToolManifest> manifests;
+    return manifests;
+}
+
+const ToolManifest* (*registryLookup)(const QString&) = nullptr;
+} // namespace
+
+void setToolManifestLookup(const ToolManifest* (*lookup)(const QString& toolID)) { registryLookup = lookup; }
+
+void addKnownToolManifest(const ToolManifest& manifest) { knownManifests().insert_or_assign(manifest.id, manifest); }
+
+const ToolManifest* knownToolManifest(const QString& toolID)
+{
+    if (registryLookup) {
+        if (const ToolManifest* manifest = registryLookup(toolID))
+            return manifest;
+    }
+    const auto found = knownManifests().find(toolID);
+    return found == knownManifests().end() ? nullptr : &found->second;
+}
+
+ToolTheme toolThemeForID(const QString& toolID)
+{
+    const ToolManifest* manifest = knownToolManifest(toolID);
+    return ToolTheme::forKey(manifest ? manifest->themeKey : ToolThemeKey::accent);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/ContentType.h"
+#include "platform/Logging.h"
+#include "services/theme/ToolTheme.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +23,7 @@ enum class PermissionStatus { granted, denied, notDetermined };
 
 // The fixed description of one tool.
 struct ToolManifest {
-    QString id;       // "files.pdf-studio"
+    QString id; // one of ToolID's
     QString title;    // English; looked up where shown
     QString summary;  // English; looked up where shown
     ToolCategory category = ToolCategory::files;
@@ -29,6 +31,22 @@ struct ToolManifest {
     QStringList keywords;
     QList<ContentType> accepts; // empty: the tool takes no files
     QList<Permission> permissions;
+    ToolThemeKey themeKey = ToolThemeKey::accent;
+    // The area its jobs log in.
+    const QLoggingCategory& (*logCategory)() = lcJobs;
+    // What it takes when opened with files, where that is more than it is offered
+    // for; empty: the files it accepts.
+    QList<ContentType> takes;
 
     friend bool operator==(const ToolManifest&, const ToolManifest&) = default;
 };
+
+// The manifest of a tool id, for code below the tool registry that holds only an
+// id (a job, a history row): the program's registry answers for its tools
+// (through the lookup it sets), the added manifests for job owners that are no
+// Studio tool.
+void setToolManifestLookup(const ToolManifest* (*lookup)(const QString& toolID));
+void addKnownToolManifest(const ToolManifest& manifest);
+const ToolManifest* knownToolManifest(const QString& toolID);
+// The colours of the tool with that id; the accent theme for an unknown id.
+ToolTheme toolThemeForID(const QString& toolID);

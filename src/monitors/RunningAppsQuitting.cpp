@@ -4,6 +4,7 @@
 #include "monitors/RunningAppsManager.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/ToolIDs.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workspace.h"
 #include "services/localization/CountText.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-const QString freeUpSpaceToolID = QStringLiteral("files.free-up-space");
-
-ToolTheme toolTheme() { return ToolTheme::forToolID(freeUpSpaceToolID); }
+ToolTheme toolTheme() { return ToolTheme::forKey(ToolThemeKey::freeUpSpace); }
 
 // The spared application of mode others: the list's first frontmost one, else
 // the last outside application activated.

@@ -197,48 +197,50 @@ QList<ToolManifest> AppNavigation::matchingManifests(const QList<QUrl>& files) c
     return ::matchingManifests(registry_.modules(), files);
 }
 
-void AppNavigation::routeFiles(const QList<QUrl>& files, const std::optional<QString>& preferredToolID)
+bool AppNavigation::routeFiles(const QList<QUrl>& files, const std::optional<QString>& preferredToolID)
 {
-    const QList<QUrl> normalized = existingFileURLs(files);
-    if (normalized.isEmpty())
-        return;
+    // Checked and typed once; every rule below reads this list.
+    const QList<TypedFile> typed = existingTypedFiles(files);
+    if (typed.isEmpty())
+        return false;
     dropFeedbackClearTimer_.stop();
     setDropFeedbackMessage(std::nullopt);
 
     if (preferredToolID) {
         if (const auto module = registry_.module(*preferredToolID)) {
-            openTool(module->manifest().id, filesToOpen(module->manifest(), normalized));
-            return;
+            openTool(module->manifest().id, filesToOpen(module->manifest(), typed));
+            return true;
         }
     }
 
-    const QList<ToolManifest> matches = matchingManifests(normalized);
+    const QList<ToolManifest> matches = ::matchingManifests(registry_.modules(), typed);
     if (matches.size() == 1) {
-        openTool(matches.first().id, filesToOpen(matches.first(), normalized));
-        return;
+        openTool(matches.first().id, filesToOpen(matches.first(), typed));
+        return true;
     }
     // The page the user has open is the one they mean, when it takes the files.
     if (matches.size() > 1 && isMainWindowVisible_ && selection_.kind == SidebarSelection::Kind::tool) {
         const auto open = std::find_if(matches.cbegin(), matches.cend(),
                                        [&](const ToolManifest& m) { return m.id == selection_.toolID; });
         if (open != matches.cend()) {
-            openTool(open->id, filesToOpen(*open, normalized));
-            return;
+            openTool(open->id, filesToOpen(*open, typed));
+            return true;
         }
     }
     if (matches.size() > 1) {
-        pendingDroppedFiles_ = normalized;
+        pendingDroppedFiles_ = fileURLs(typed);
         candidateManifests_ = matches;
         Q_EMIT pendingDropChanged();
     } else {
-        const QString message =
-            formatText(localized(QStringLiteral("Unsupported file: %@ — Drop images, videos, PDFs, or folders.")),
-                       {normalized.first().fileName()});
+        const QString message = formatText(
+            localized(QStringLiteral("Unsupported file: %@ — Drop images, videos, PDFs, or folders.")),
+            {typed.first().url.fileName()});
         setDropFeedbackMessage(message);
         dropFeedbackClearText_ = message;
         dropFeedbackClearTimer_.start();
     }
     showMainWindow();
+    return true;
 }
 
 void AppNavigation::clearDropFeedbackMessage()

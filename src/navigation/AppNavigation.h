@@ -70,8 +70,8 @@ public:
     void openTool(const QString& toolID, const QList<QUrl>& files = {},
                   const std::optional<QString>& subtab = std::nullopt);
     // Sends files to the one tool that takes them, offers a choice for several,
-    // or shows the unsupported-file line for none.
-    void routeFiles(const QList<QUrl>& files, const std::optional<QString>& preferredToolID = std::nullopt);
+    // or shows the unsupported-file line for none. False when no file exists.
+    bool routeFiles(const QList<QUrl>& files, const std::optional<QString>& preferredToolID = std::nullopt);
     // Selects a tool from inside the Studio, dropping what was held for it.
     void consumeInitialFiles(const QString& toolID);
     // The one way the Studio window is shown.

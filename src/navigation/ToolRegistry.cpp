@@ -1,20 +1,26 @@
 #include "navigation/ToolRegistry.h"
 
+#include "framework/ToolIDs.h"
+
+namespace {
+
+const ToolManifest* sharedManifest(const QString& toolID)
+{
+    const std::shared_ptr<ToolModule> module = ToolRegistry::shared().module(toolID);
+    return module ? &module->manifest() : nullptr;
+}
+
+// Set before main: a job's log and colours come from its tool's manifest from the start.
+[[maybe_unused]] const bool lookupSet = (setToolManifestLookup(&sharedManifest), true);
+
+} // namespace
+
 const QStringList& ToolRegistry::order()
 {
     static const QStringList ids = {
-        QStringLiteral("video.record-screen"),      // RecordScreenTool
-        QStringLiteral("images.screenshot"),        // ScreenshotToolModule
-        QStringLiteral("screen.displays"),          // DisplaysToolModule
-        QStringLiteral("images.remove-background"), // RemoveBackgroundTool
-        QStringLiteral("images.convert"),           // ConvertImagesTool
-        QStringLiteral("images.optimize"),          // OptimizeImagesTool
-        QStringLiteral("video.convert-video"),      // VideoToolModule
-        QStringLiteral("windows.window-manager"),   // WindowManagerTool
-        QStringLiteral("files.clipboard-manager"),  // ClipboardToolModule
-        QStringLiteral("files.finder-cut-paste"),   // FileManagerToolModule
-        QStringLiteral("files.free-up-space"),      // FreeUpSpaceTool
-        QStringLiteral("files.pdf-studio"),         // PDFToolModule
+        ToolID::recordScreen,     ToolID::screenshot,          ToolID::displays,     ToolID::removeBackground,
+        ToolID::convertImages,    ToolID::optimizeImages,      ToolID::convertVideo, ToolID::windowManager,
+        ToolID::clipboardManager, ToolID::fileManagerCutPaste, ToolID::freeUpSpace,  ToolID::pdfStudio,
     };
     return ids;
 }

@@ -5,6 +5,7 @@
 // temporary hide.
 #include "PanelOnTray.h"
 
+#include "framework/ToolIDs.h"
 #include "app/TrayIcon.h"
 #include "menubar/MenuBarPopoverWindow.h"
 #include "menubar/panel/MenuBarBanners.h"
@@ -357,7 +358,7 @@ TEST_F(MenuBarRecordingModulesOnDesktop, RecordScreenWithoutScreenAccessShowsThe
     ASSERT_EQ(record->title(), QStringLiteral("Record Screen"));
 
     PanelOnTray::click(record);
-    ASSERT_TRUE(waitUntil([&] { return navigation.nav.selection() == SidebarSelection::tool(RecordingSessionStore::recordScreenToolID); }));
+    ASSERT_TRUE(waitUntil([&] { return navigation.nav.selection() == SidebarSelection::tool(ToolID::recordScreen); }));
     EXPECT_TRUE(navigation.nav.isMainWindowVisible() || navigation.nav.pendingOpenMainWindow());
     EXPECT_TRUE(waitUntil([&] { return !panel.popover()->isVisible(); })) << "the panel closes for the Studio";
     EXPECT_TRUE(holdsFor(500, [&] { return s.state().phase() == Phase::idle && !s.isStartUnderWay(); }))

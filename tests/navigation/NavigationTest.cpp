@@ -88,7 +88,7 @@ TEST_F(Navigation, OneMatchingToolOpensWithItsFiles)
 {
     const QString pdf = file(Fixtures::pdf, "b.pdf");
     const QString other = file(Fixtures::pdf, "c.pdf");
-    nav->routeFiles({url(pdf), url(other), url(pdf)});
+    EXPECT_TRUE(nav->routeFiles({url(pdf), url(other), url(pdf)}));
     EXPECT_EQ(nav->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
     EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), (QList<QUrl>{url(pdf), url(other)}));
     EXPECT_TRUE(nav->pendingDroppedFiles().isEmpty());
@@ -142,6 +142,12 @@ TEST_F(Navigation, APreferredToolWinsAndAnUnknownOneIsIgnored)
     nav->routeFiles({url(png)}, QStringLiteral("files.pdf-studio"));
     EXPECT_EQ(nav->selection(), SidebarSelection::tool(QStringLiteral("files.pdf-studio")));
     EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), QList<QUrl>{url(png)});
+    // The PDF tool takes the images and PDFs of a mixed drop, and no missing file.
+    const QString pdf = file(Fixtures::pdf, "b.pdf");
+    const QString txt = file(Fixtures::text, "c.txt");
+    nav->routeFiles({url(txt), url(png), url(dir.filePath(QStringLiteral("gone.pdf"))), url(pdf)},
+                    QStringLiteral("files.pdf-studio"));
+    EXPECT_EQ(nav->initialFilesByTool().value(QStringLiteral("files.pdf-studio")), (QList<QUrl>{url(png), url(pdf)}));
 
     const QString mp4 = file(Fixtures::mp4, "c.mp4");
     nav->routeFiles({url(mp4)}, QStringLiteral("no.such-tool"));
@@ -171,7 +177,9 @@ TEST_F(Navigation, UnsupportedFilesShowALineThatClearsItself)
 TEST_F(Navigation, RoutingNothingThatExistsChangesNothing)
 {
     QSignalSpy selection(nav.get(), &AppNavigation::selectionChanged);
-    nav->routeFiles({url(dir.filePath(QStringLiteral("gone.png"))), QUrl(QStringLiteral("https://x.org/a.png"))});
+    // Home and the shelf learn from the answer that the drop was nothing.
+    EXPECT_FALSE(
+        nav->routeFiles({url(dir.filePath(QStringLiteral("gone.png"))), QUrl(QStringLiteral("https://x.org/a.png"))}));
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(selection.count(), 0);
     EXPECT_EQ(nav->dropFeedbackMessage(), std::nullopt);

@@ -1,5 +1,6 @@
 #include "support/TestTools.h"
 
+#include "framework/ToolIDs.h"
 #include "support/updates/UpdateChecker.h"
 
 #include <QFile>
@@ -7,11 +8,49 @@
 
 #include <QWidget>
 
+namespace {
+
+struct Shipped {
+    const QString& id;
+    ToolThemeKey theme;
+    const QLoggingCategory& (*log)();
+};
+
+const Shipped shipped[] = {
+    {ToolID::recordScreen, ToolThemeKey::recordScreen, lcRecording},
+    {ToolID::screenshot, ToolThemeKey::screenshot, lcCapture},
+    {ToolID::displays, ToolThemeKey::displays, lcDisplays},
+    {ToolID::removeBackground, ToolThemeKey::removeBackground, lcImages},
+    {ToolID::convertImages, ToolThemeKey::convertImages, lcImages},
+    {ToolID::optimizeImages, ToolThemeKey::optimizeImages, lcImages},
+    {ToolID::convertVideo, ToolThemeKey::convertVideo, lcVideo},
+    {ToolID::windowManager, ToolThemeKey::windowManager, lcWindows},
+    {ToolID::clipboardManager, ToolThemeKey::clipboardManager, lcClipboard},
+    {ToolID::fileManagerCutPaste, ToolThemeKey::fileManagerCutPaste, lcFileManager},
+    {ToolID::freeUpSpace, ToolThemeKey::freeUpSpace, lcDisk},
+    {ToolID::pdfStudio, ToolThemeKey::pdfStudio, lcPdf},
+};
+
+} // namespace
+
+void dressAsShippedTool(ToolManifest& manifest)
+{
+    for (const Shipped& tool : shipped) {
+        if (tool.id == manifest.id) {
+            manifest.themeKey = tool.theme;
+            manifest.logCategory = tool.log;
+        }
+    }
+    if (manifest.id == ToolID::pdfStudio)
+        manifest.takes = {ContentType::pdf(), ContentType::image()};
+}
+
 TestTool::TestTool(QString id, QList<ContentType> accepts, QString title)
 {
     manifest_.id = std::move(id);
     manifest_.title = title.isEmpty() ? manifest_.id : std::move(title);
     manifest_.accepts = std::move(accepts);
+    dressAsShippedTool(manifest_);
 }
 
 std::unique_ptr<QWidget> TestTool::makeMainView() const { return std::make_unique<QWidget>(); }

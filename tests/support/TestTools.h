@@ -8,10 +8,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// Gives a stand-in manifest with a shipped id what the shipped manifest says
+// beyond ids and types: its colours, its log area and the files it takes.
+void dressAsShippedTool(ToolManifest& manifest);
+
 // A stand-in tool with a real id, the types it accepts, and a count of starts.
 class TestTool : public ToolModule {
 public:
-    // Titled by its id unless given the title it ships with.
+    // Titled by its id unless given the title it ships with; dressed as shipped.
     TestTool(QString id, QList<ContentType> accepts, QString title = {});
     const ToolManifest& manifest() const override { return manifest_; }
     std::unique_ptr<QWidget> makeMainView() const override;

@@ -228,7 +228,7 @@ TEST(StudioToastView, ContentDecidesTheIconTheSecondLineAndWhereTheButtonsGo)
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, 1, 0, false},
-        {ToolTheme::forToolID(text("images.convert")), text(""), text(""), std::nullopt, true, 1, 0, false},
+        {ToolTheme::forKey(ToolThemeKey::convertImages), text(""), text(""), std::nullopt, true, 1, 0, false},
         {std::nullopt, text("2 files"), text("Show"), std::nullopt, false, 2, 1, false},
         {std::nullopt, text("2 files"), text("Show"), text(""), false, 2, 1, false},
         {ToolTheme::accent(), std::nullopt, text("Remember"), text("Don't Ask Again"), true, 1, 2, true},

@@ -48,7 +48,7 @@ TEST(ToolIconBadge, MeasuresFollowTheSize)
 TEST(ToolIconBadge, PaintsTheSymbolInTheIconColourOnTheBadgeFill)
 {
     BadgeFixture f;
-    const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+    const ToolTheme pdf = ToolTheme::forKey(ToolThemeKey::pdfStudio);
     ToolIconBadge badge(QStringLiteral("xmark"), pdf, 34, false, f.theme);
     EXPECT_EQ(badge.size(), QSize(34, 34));
     const QImage image = paint(badge, ColorScheme::light, f.theme);

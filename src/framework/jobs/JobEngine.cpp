@@ -1,6 +1,7 @@
 #include "framework/jobs/JobEngine.h"
 
 #include "framework/ApplicationDataFolder.h"
+#include "framework/ToolManifest.h"
 #include "framework/jobs/JobHistoryFile.h"
 #include "framework/jobs/PlacedOutputs.h"
 #include "platform/Logging.h"
@@ -33,24 +34,8 @@ public:
 // A job's failure is logged in the area of the tool that ran it.
 const QLoggingCategory& toolLog(const QString& toolID)
 {
-    static const std::pair<QLatin1String, const QLoggingCategory& (*)()> areas[] = {
-        {QLatin1String("images.screenshot"), lcCapture},
-        {QLatin1String("video.record-screen"), lcRecording},
-        {QLatin1String("video."), lcVideo},
-        {QLatin1String("images."), lcImages},
-        {QLatin1String("screen."), lcDisplays},
-        {QLatin1String("windows."), lcWindows},
-        {QLatin1String("files.clipboard-manager"), lcClipboard},
-        {QLatin1String("files.finder-cut-paste"), lcFileManager},
-        {QLatin1String("files.free-up-space"), lcDisk},
-        {QLatin1String("files.pdf-studio"), lcPdf},
-        {QLatin1String("files.drop-shelf"), lcDropShelf},
-    };
-    for (const auto& [prefix, category] : areas) {
-        if (toolID.startsWith(prefix))
-            return category();
-    }
-    return lcJobs();
+    const ToolManifest* manifest = knownToolManifest(toolID);
+    return manifest ? manifest->logCategory() : lcJobs();
 }
 
 // Work errors never escape the engine, thrown ones included.
@@ -506,8 +491,8 @@ void JobEngine::showFailure(const QString& toolID, const QString& message)
 {
     if (!failurePresenter_)
         return;
-    failurePresenter_(localized(QStringLiteral("Task Failed")), message, QStringLiteral("exclamationmark.triangle.fill"),
-                      ToolTheme::forToolID(toolID), failureToastSeconds);
+    failurePresenter_(localized(QStringLiteral("Task Failed")), message,
+                      QStringLiteral("exclamationmark.triangle.fill"), toolThemeForID(toolID), failureToastSeconds);
 }
 
 void JobEngine::removeJobsAt(const QList<Job*>& removed)

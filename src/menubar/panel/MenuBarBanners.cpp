@@ -75,13 +75,13 @@ void setLabelColor(QLabel* label, const QColor& color)
 
 const ToolTheme& recordScreenBannerTheme()
 {
-    static const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("video.record-screen"));
+    static const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
     return theme;
 }
 
 const QColor& pinnedBannerAccent()
 {
-    static const QColor accent = ToolTheme::forToolID(QStringLiteral("images.screenshot")).primary;
+    static const QColor accent = ToolTheme::forKey(ToolThemeKey::screenshot).primary;
     return accent;
 }
 
@@ -117,8 +117,8 @@ MenuBarRecordingBannerModule::MenuBarRecordingBannerModule(const MenuBarFontSet&
       title_(bannerLabel(fonts.captionSemibold, this)), elapsed_(bannerLabel(fonts.monoBoldMono, this))
 {
     setObjectName(QStringLiteral("MenuBarRecordingBanner"));
-    pause_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::forToolID(QString()).primary, false},
-                              theme, this);
+    pause_ = new StudioButton(QString(), StudioSecondaryButtonStyle{false, ToolTheme::accent().primary, false}, theme,
+                              this);
     pause_->setControlSize(StudioControlSize::mini);
     stop_ = new StudioButton(l10n.localized(BRIMORA_TEXT("Stop")), StudioPrimaryButtonStyle{recordScreenBannerTheme(), false},
                              theme, this);

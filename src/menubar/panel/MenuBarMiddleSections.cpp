@@ -1,5 +1,6 @@
 #include "menubar/panel/MenuBarMiddleSections.h"
 
+#include "framework/ToolIDs.h"
 #include "monitors/BatteryMonitorController.h"
 #include "monitors/RunningAppsManager.h"
 #include "platform/SettingsStore.h"
@@ -24,7 +25,6 @@ namespace {
 // The shared default colours of the panel's own buttons.
 const QColor studioDefaultPrimary(59, 130, 247);
 constexpr int indicatorWidth = 7;
-const QString displaysToolID = QStringLiteral("screen.displays");
 
 } // namespace
 
@@ -154,7 +154,7 @@ void MenuBarMiddleSectionsModule::buildDisplaysSection()
         if (actions_.openMainAppWindow)
             actions_.openMainAppWindow();
         if (actions_.openTool)
-            actions_.openTool(displaysToolID);
+            actions_.openTool(ToolID::displays);
     };
     displays_ = new MenuBarExternalDisplaysSection(openDisplaysTool, *services_.displays, services_.l10n, content_);
     stack_->addWidget(displays_);

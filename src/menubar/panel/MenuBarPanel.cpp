@@ -1,5 +1,6 @@
 #include "menubar/panel/MenuBarPanel.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/MainWindows.h"
 #include "monitors/BatteryMonitorController.h"
@@ -70,7 +71,7 @@ MenuBarHeaderRow::MenuBarHeaderRow(double fontScale, ThemeManager& theme, Locali
     title_->setFont(MenuBarFontSet::cached(fontScale).cardTitleBold);
     title_->setWordWrap(false);
     const QString open = l10n.localized(BRIMORA_TEXT("Open Window"));
-    openWindow_ = new StudioButton(open, StudioPrimaryButtonStyle{ToolTheme::forToolID(QString()), false}, theme, this);
+    openWindow_ = new StudioButton(open, StudioPrimaryButtonStyle{ToolTheme::accent(), false}, theme, this);
     openWindow_->setControlSize(StudioControlSize::small);
     openWindow_->setToolTip(open);
     connect(openWindow_, &QAbstractButton::clicked, this, [action = std::move(openMainAppWindow)] {
@@ -301,7 +302,7 @@ void MenuBarPanel::openRunningAppsTab()
     else
         FreeUpSpaceStore::shared().setTab(FreeUpSpaceStore::Tab::runningApps);
     openMainAppWindow();
-    services_.navigation.openTool(FreeUpSpaceStore::toolID, {}, QStringLiteral("Running Apps & RAM"));
+    services_.navigation.openTool(ToolID::freeUpSpace, {}, QStringLiteral("Running Apps & RAM"));
     services_.sections.runningApps.refresh(false);
 }
 

@@ -1,5 +1,6 @@
 #include "menubar/panel/MenuBarQuickActions.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "framework/PermissionProbe.h"
 #include "menubar/MenuBarPanelConstants.h"
@@ -29,18 +30,6 @@
 #include <QPainter>
 
 namespace {
-
-const ToolTheme& quickActionTheme(const QString& toolID)
-{
-    // Each computed once and kept.
-    static QHash<QString, ToolTheme> themes;
-    auto it = themes.find(toolID);
-    if (it == themes.end())
-        it = themes.insert(toolID, ToolTheme::forToolID(toolID));
-    return *it;
-}
-
-const QString screenshotToolID = QStringLiteral("images.screenshot");
 
 QGridLayout* quickActionGrid(QWidget* owner)
 {
@@ -109,7 +98,7 @@ MenuBarCaptureEssentialsStrip::MenuBarCaptureEssentialsStrip(MenuBarModuleServic
          }},
     };
     QGridLayout* grid = quickActionGrid(this);
-    const StudioSecondaryButtonStyle style{false, quickActionTheme(screenshotToolID).primary, true};
+    const StudioSecondaryButtonStyle style{false, ToolTheme::forKey(ToolThemeKey::screenshot).primary, true};
     for (int i = 0; i < 4; ++i) {
         auto* button = new StudioButton(rows[i].title, style, theme, this);
         button->setSymbol(rows[i].symbol);
@@ -149,32 +138,31 @@ MenuBarQuickActionsModule::MenuBarQuickActionsModule(MenuBarModuleServices servi
     const struct {
         QString title;
         QString symbol;
-        QString toolID;
+        ToolThemeKey theme;
         std::function<void()> action;
     } rows[] = {
-        {l10n.localized(BRIMORA_TEXT("Record Screen")), QStringLiteral("record.circle"),
-         RecordingSessionStore::recordScreenToolID, [this] { record(); }},
-        {l10n.localized(BRIMORA_TEXT("Capture Area")), QStringLiteral("camera.viewfinder"), screenshotToolID,
+        {l10n.localized(BRIMORA_TEXT("Record Screen")), QStringLiteral("record.circle"), ToolThemeKey::recordScreen,
+         [this] { record(); }},
+        {l10n.localized(BRIMORA_TEXT("Capture Area")), QStringLiteral("camera.viewfinder"), ToolThemeKey::screenshot,
          capture(Action::captureArea)},
-        {l10n.localized(BRIMORA_TEXT("Capture Text")), QStringLiteral("text.viewfinder"), screenshotToolID,
+        {l10n.localized(BRIMORA_TEXT("Capture Text")), QStringLiteral("text.viewfinder"), ToolThemeKey::screenshot,
          capture(Action::captureText)},
-        {l10n.localized(BRIMORA_TEXT("Clipboard HUD")), QStringLiteral("clipboard"),
-         QStringLiteral("files.clipboard-manager"),
+        {l10n.localized(BRIMORA_TEXT("Clipboard HUD")), QStringLiteral("clipboard"), ToolThemeKey::clipboardManager,
          [this, clipboard] {
              calls_.dismissPopoverAndRun([clipboard] {
                  if (clipboard)
                      clipboard->popup().togglePopup();
              });
          }},
-        {l10n.localized(BRIMORA_TEXT("Video Studio")), QStringLiteral("film.stack"),
-         QStringLiteral("video.convert-video"), page(QStringLiteral("video.convert-video"))},
+        {l10n.localized(BRIMORA_TEXT("Video Studio")), QStringLiteral("film.stack"), ToolThemeKey::convertVideo,
+         page(ToolID::convertVideo)},
         {l10n.localized(BRIMORA_TEXT("Remove Background")), QStringLiteral("person.crop.rectangle.badge.plus"),
-         QStringLiteral("images.remove-background"), page(QStringLiteral("images.remove-background"))},
+         ToolThemeKey::removeBackground, page(ToolID::removeBackground)},
     };
     QGridLayout* grid = quickActionGrid(this);
     for (int i = 0; i < 6; ++i) {
         auto* button = new StudioActionTile(rows[i].title, std::nullopt, rows[i].symbol,
-                                            quickActionTheme(rows[i].toolID), false, tile.height(), theme, this);
+                                            ToolTheme::forKey(rows[i].theme), false, tile.height(), theme, this);
         button->setFixedSize(tile);
         connect(button, &QAbstractButton::clicked, this, rows[i].action);
         grid->addWidget(button, i / 2, i % 2, Qt::AlignLeft);
@@ -228,7 +216,7 @@ void MenuBarQuickActionsModule::recordWithAccess(bool screenReadable)
         return;
     }
     calls_.openMainAppWindow();
-    calls_.openTool(RecordingSessionStore::recordScreenToolID);
+    calls_.openTool(ToolID::recordScreen);
 }
 
 // ---- Quick toggles ----

@@ -1,5 +1,6 @@
 #include "recording/picker/WindowPickerOverlay.h"
 
+#include "framework/ToolIDs.h"
 #include "platform/ScreenGrabbing.h"
 #include "capture/OverlayKeyboard.h"
 #include "capture/OverlayWindows.h"
@@ -24,8 +25,6 @@ namespace WindowPickerOverlay {
 namespace {
 
 using Outcome = std::optional<WindowPickResult>;
-
-const QString recordScreenToolID = QStringLiteral("video.record-screen");
 
 // Qt's global position in root pixels: a screen keeps its native top-left
 // corner and only its size is scaled.
@@ -54,7 +53,7 @@ public:
         , promise_(std::move(promise))
     {
         state_.updateHover(rootPosition(QCursor::pos()));
-        const ToolTheme theme = ToolTheme::forToolID(recordScreenToolID);
+        const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
         for (auto& [screen, picture] : OverlayWindows::freezeScreens()) {
             WindowPickerInfoCard::Actions actions{
                 [this](quint32 id, bool startNow) { finish(WindowPickResult{id, startNow}); },
@@ -147,7 +146,7 @@ void showPermissionToast()
     StudioToastController::shared().show(
         localized(QStringLiteral("Screen Recording Permission Required")),
         localized(QStringLiteral("Enable Screen Recording access to inspect and highlight windows on screen.")),
-        QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
+        QStringLiteral("lock.shield"), ToolTheme::forKey(ToolThemeKey::recordScreen), options);
 }
 
 void showNoWindowsToast()
@@ -156,7 +155,7 @@ void showNoWindowsToast()
     options.duration = 3;
     StudioToastController::shared().show(localized(QStringLiteral("No shareable windows found.")),
                                          localized(QStringLiteral("Open an application window first and try again.")),
-                                         QStringLiteral("macwindow"), ToolTheme::forToolID(recordScreenToolID),
+                                         QStringLiteral("macwindow"), ToolTheme::forKey(ToolThemeKey::recordScreen),
                                          options);
 }
 

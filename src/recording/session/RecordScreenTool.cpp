@@ -2,6 +2,7 @@
 
 #include "framework/ContentType.h"
 #include "capture/DesktopIconHider.h"
+#include "framework/ToolIDs.h"
 #include "recording/session/RecordScreenView.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "recording/session/RecordingShortcutController.h"
@@ -12,7 +13,7 @@
 const ToolManifest& RecordScreenTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = RecordingSessionStore::recordScreenToolID,
+        .id = ToolID::recordScreen,
         .title = BRIMORA_TEXT("Record Screen"),
         .summary = BRIMORA_TEXT("Record display, window, or area with audio, preview in-app, and transcribe locally."),
         .category = ToolCategory::screen,
@@ -23,6 +24,8 @@ const ToolManifest& RecordScreenTool::staticManifest()
         .accepts = {ContentType::movie(), ContentType(QStringLiteral("video/mp4")),
                     ContentType(QStringLiteral("video/quicktime"))},
         .permissions = {Permission::screenRecording},
+        .themeKey = ToolThemeKey::recordScreen,
+        .logCategory = lcRecording,
     };
     return manifest;
 }

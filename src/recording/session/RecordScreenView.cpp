@@ -1,5 +1,6 @@
 #include "recording/session/RecordScreenView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
 #include "recording/session/RecordingLibraryCard.h"
@@ -28,8 +29,6 @@ namespace {
 
 using Phase = RecordingSessionStore::Phase;
 
-const QString converterToolID = QStringLiteral("video.convert-video");
-
 std::optional<QUrl> chooseMovie(QWidget* parent)
 {
     QFileDialog dialog(parent);
@@ -55,7 +54,7 @@ RecordScreenView::RecordScreenView(StudioPageContext context, RecordingSessionSt
         desktop_.chooseVideo = chooseMovie;
     if (!desktop_.openFolder)
         desktop_.openFolder = [](const QUrl& folder) { QDesktopServices::openUrl(folder); };
-    const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -85,8 +84,8 @@ RecordScreenView::RecordScreenView(StudioPageContext context, RecordingSessionSt
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(status_);
-    library_ = new RecordingLibrarySection(store_, context_.registry.module(converterToolID) != nullptr, context_.theme,
-                                           context_.l10n, this);
+    library_ = new RecordingLibrarySection(store_, context_.registry.module(ToolID::convertVideo) != nullptr,
+                                           context_.theme, context_.l10n, this);
     column->addWidget(library_);
     column->addStretch(1);
 
@@ -104,7 +103,7 @@ RecordScreenView::~RecordScreenView() = default;
 void RecordScreenView::buildControls(QWidget* parent)
 {
     new StudioFlowLayout(10, 8, StudioFlowLayout::Alignment::leading, parent);
-    const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
     pause_ = secondary(parent, context_.theme);
     connect(pause_, &QAbstractButton::clicked, &store_, &RecordingSessionStore::togglePause);
     stop_ = new StudioButton(QString(), StudioPrimaryButtonStyle{theme, false}, context_.theme, parent);
@@ -182,7 +181,7 @@ void RecordScreenView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     store_.bindShortcuts();
-    const QString id = RecordingSessionStore::recordScreenToolID;
+    const QString id = ToolID::recordScreen;
     const auto& revisions = context_.navigation.initialFilesRevisionByTool();
     store_.library().handleInitialFiles(context_.navigation.initialFilesByTool().value(id),
                               revisions.contains(id) ? std::optional(revisions.value(id)) : std::nullopt);

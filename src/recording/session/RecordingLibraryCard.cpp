@@ -28,7 +28,7 @@ namespace {
 
 const ToolTheme& pageTheme()
 {
-    static const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
+    static const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
     return theme;
 }
 

@@ -1,5 +1,6 @@
 #include "recording/session/RecordingLibraryStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/movie/PreviewPlayer.h"
 #include "recording/session/RecordingSessionStore.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString convertToolID = QStringLiteral("video.convert-video");
 } // namespace
 
 RecordingLibraryStore::RecordingLibraryStore(Services services, QObject* parent)
@@ -77,7 +77,7 @@ bool RecordingLibraryStore::isPageActive() const
 {
     const AppNavigation& nav = services_.navigation();
     return services_.editors().windows().isEmpty() && nav.isMainWindowVisible()
-           && nav.selection() == SidebarSelection::tool(RecordingSessionStore::recordScreenToolID);
+        && nav.selection() == SidebarSelection::tool(ToolID::recordScreen);
 }
 
 QFuture<void> RecordingLibraryStore::refreshLibrary()
@@ -153,5 +153,5 @@ void RecordingLibraryStore::showInFiles()
 void RecordingLibraryStore::convertSelectedVideo()
 {
     if (selectedVideoURL_)
-        services_.navigation().openTool(convertToolID, {*selectedVideoURL_});
+        services_.navigation().openTool(ToolID::convertVideo, {*selectedVideoURL_});
 }

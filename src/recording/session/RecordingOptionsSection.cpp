@@ -42,12 +42,8 @@ void fillDevices(QComboBox* combo, const QList<DeviceInfo>& devices, const QStri
 
 RecordingOptionsSection::RecordingOptionsSection(RecordingSessionStore& store, DesktopIconHider& desktopHider,
                                                  ThemeManager& themeManager, LocalizationCenter& l10n, QWidget* parent)
-    : QWidget(parent)
-    , store_(store)
-    , desktopHider_(desktopHider)
-    , l10n_(l10n)
-    , theme_(ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID))
-    , fontScale_(themeManager.fontScale())
+    : QWidget(parent), store_(store), desktopHider_(desktopHider), l10n_(l10n),
+      theme_(ToolTheme::forKey(ToolThemeKey::recordScreen)), fontScale_(themeManager.fontScale())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

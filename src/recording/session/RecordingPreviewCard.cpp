@@ -21,7 +21,7 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingSessionStore& store, bool co
                                            LocalizationCenter& l10n, QWidget* parent)
     : QWidget(parent), store_(store), l10n_(l10n)
 {
-    const ToolTheme theme = ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID);
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::recordScreen);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     card_ = new StudioCard(QString(), QStringLiteral("play.rectangle.fill"), theme.primary, 12, this);

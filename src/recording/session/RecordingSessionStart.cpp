@@ -148,7 +148,7 @@ void RecordingSessionStore::reportCameraSkipped(const RecorderError& error)
     StudioToastOptions toast;
     toast.duration = cameraToastSeconds;
     toasts().show(localized(QStringLiteral("Camera bubble skipped")), description, QStringLiteral("video.slash"),
-                  ToolTheme::forToolID(recordScreenToolID), toast);
+                  ToolTheme::forKey(ToolThemeKey::recordScreen), toast);
 }
 
 void RecordingSessionStore::runCountdown(const std::shared_ptr<StartRun>& run)
@@ -297,7 +297,7 @@ void RecordingSessionStore::takeUpRecorderStart(const std::shared_ptr<StartRun>&
         StudioToastOptions toast;
         toast.duration = cameraToastSeconds;
         toasts().show(problem, std::nullopt, QStringLiteral("speaker.slash.fill"),
-                      ToolTheme::forToolID(recordScreenToolID), toast);
+                      ToolTheme::forKey(ToolThemeKey::recordScreen), toast);
     }
     state_.setShownStatusMessage(status);
     timer_ = std::make_unique<QTimer>();

@@ -4,6 +4,7 @@
 // partial movie when it plays, else removed.
 #include "recording/session/RecordingSessionStore.h"
 
+#include "framework/ToolIDs.h"
 #include "services/futures/WaitingWork.h"
 
 #include "framework/jobs/JobEngine.h"
@@ -185,7 +186,7 @@ QString RecordingSessionStore::jobTitle(const QUrl& movie)
 
 void RecordingSessionStore::presentSavedMovie(const QUrl& movie)
 {
-    jobEngine().recordCompletedJob(jobTitle(movie), recordScreenToolID, {movie}, ArtifactKind::video, std::nullopt,
+    jobEngine().recordCompletedJob(jobTitle(movie), ToolID::recordScreen, {movie}, ArtifactKind::video, std::nullopt,
                                    false);
     library_.refreshLibrary();
     library_.setSelectedVideoURL(movie);

@@ -1,5 +1,6 @@
 #include "recording/session/RecordingSessionStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/movie/PreviewPlayer.h"
@@ -339,12 +340,12 @@ void RecordingSessionStore::showAccessibilityToast()
     options.onAction = services_.desktop.openAccessibilitySettings;
     toasts().show(localized(QStringLiteral("Accessibility permission required")),
                   localized(QStringLiteral("Enable Accessibility access to resize the selected window.")),
-                  QStringLiteral("lock.shield"), ToolTheme::forToolID(recordScreenToolID), options);
+                  QStringLiteral("lock.shield"), ToolTheme::forKey(ToolThemeKey::recordScreen), options);
 }
 
 void RecordingSessionStore::purgeMemory(const PurgeLevel& level)
 {
-    if (!level.isAggressive() && level.activeToolID() == recordScreenToolID)
+    if (!level.isAggressive() && level.activeToolID() == ToolID::recordScreen)
         return;
     if (state_.phase() == Phase::idle)
         library_.releasePlayer();

@@ -50,7 +50,6 @@ class RecordingSessionStore : public QObject {
 public:
     using Phase = RecordingSessionState::Phase;
 
-    static inline const QString recordScreenToolID = QStringLiteral("video.record-screen");
     static inline const QString purgeHandlerName = QStringLiteral("recordingSessionStore");
 
     // The long roads of a recording: the start sequence, and the stop

@@ -84,12 +84,8 @@ QComboBox* picker(QWidget* parent, int minimumWidth, int maximumWidth)
 
 RecordingSourcesSection::RecordingSourcesSection(RecordingSessionStore& store, ThemeManager& themeManager,
                                                  LocalizationCenter& l10n, AreaChooser chooseArea, QWidget* parent)
-    : QWidget(parent)
-    , store_(store)
-    , l10n_(l10n)
-    , chooseArea_(std::move(chooseArea))
-    , theme_(ToolTheme::forToolID(RecordingSessionStore::recordScreenToolID))
-    , fontScale_(themeManager.fontScale())
+    : QWidget(parent), store_(store), l10n_(l10n), chooseArea_(std::move(chooseArea)),
+      theme_(ToolTheme::forKey(ToolThemeKey::recordScreen)), fontScale_(themeManager.fontScale())
 {
     if (!chooseArea_)
         chooseArea_ = [] { return selectArea(QString()); };

@@ -1,5 +1,6 @@
 #include "screenshot/capture/AllInOneCaptureHUDController.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/GlobalInputMonitor.h"
@@ -286,7 +287,7 @@ void AllInOneCaptureHUDController::capture(Action action)
 void AllInOneCaptureHUDController::openRecordTool()
 {
     hide();
-    services_.openTool(recordToolID);
+    services_.openTool(ToolID::recordScreen);
 }
 
 void AllInOneCaptureHUDController::openHistory()
@@ -303,10 +304,10 @@ void AllInOneCaptureHUDController::pinClipboard()
             return;
         StudioToastOptions options;
         options.duration = 2.4;
-        self->studioToasts().show(self->l10n().localized(QStringLiteral("No image in clipboard")),
-                                  self->l10n().localized(QStringLiteral("Copy an image first to pin it onto your screen.")),
-                                  QStringLiteral("pin.slash"),
-                                  ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID), options);
+        self->studioToasts().show(
+            self->l10n().localized(QStringLiteral("No image in clipboard")),
+            self->l10n().localized(QStringLiteral("Copy an image first to pin it onto your screen.")),
+            QStringLiteral("pin.slash"), ToolTheme::forKey(ToolThemeKey::screenshot), options);
     });
 }
 

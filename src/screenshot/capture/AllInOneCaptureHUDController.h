@@ -33,7 +33,6 @@ class AllInOneCaptureHUDController : public QObject {
 public:
     using Action = ScreenshotShortcutController::Action;
     static inline const QString purgeHandlerName = QStringLiteral("allInOneCaptureHUD");
-    static inline const QString recordToolID = QStringLiteral("video.record-screen");
 
     // What the bar works with; an empty member stands for the process-wide one.
     struct Services {

@@ -94,7 +94,7 @@ private:
 
 const ToolTheme& barTheme()
 {
-    static const ToolTheme theme = ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID);
+    static const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::screenshot);
     return theme;
 }
 

@@ -1,5 +1,6 @@
 #include "screenshot/capture/CaptureHistorySheetView.h"
 
+#include "framework/ToolIDs.h"
 #include "imaging/BoundedImageLoader.h"
 #include "platform/linux/FileManagerReveal.h"
 #include "screenshot/capture/CaptureHistoryCard.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString screenshotToolID = QStringLiteral("images.screenshot");
 constexpr int gridMargin = 2;
 
 // Full images for Edit, Pin and Copy, decoded off the GUI thread.
@@ -55,15 +55,11 @@ CaptureHistorySheetView::CaptureHistorySheetView(EditImage onEditImage, std::fun
 
 CaptureHistorySheetView::CaptureHistorySheetView(EditImage onEditImage, std::function<void()> onClose,
                                                  Services services, QWidget* parent)
-    : QWidget(parent)
-    , store_(services.store ? *services.store : CaptureHistoryStore::shared())
-    , theme_(services.theme ? *services.theme : ThemeManager::shared())
-    , l10n_(services.l10n ? *services.l10n : LocalizationCenter::shared())
-    , pins_(services.pins)
-    , reveal_(services.reveal)
-    , onEditImage_(std::move(onEditImage))
-    , onClose_(std::move(onClose))
-    , toolTheme_(ToolTheme::forToolID(screenshotToolID))
+    : QWidget(parent), store_(services.store ? *services.store : CaptureHistoryStore::shared()),
+      theme_(services.theme ? *services.theme : ThemeManager::shared()),
+      l10n_(services.l10n ? *services.l10n : LocalizationCenter::shared()), pins_(services.pins),
+      reveal_(services.reveal), onEditImage_(std::move(onEditImage)), onClose_(std::move(onClose)),
+      toolTheme_(ToolTheme::forKey(ToolThemeKey::screenshot))
 {
     if (!reveal_)
         reveal_ = new FileManagerReveal(QDBusConnection::sessionBus(), {}, this);

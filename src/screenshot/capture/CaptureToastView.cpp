@@ -82,7 +82,8 @@ void CaptureToastView::build()
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(6);
         buttons->setContentsMargins(0, 2, 0, 0);
-        edit_ = new StudioButton(QString(), StudioPrimaryButtonStyle{ToolTheme::forToolID(QStringLiteral("images.screenshot")), false},
+        edit_ = new StudioButton(QString(),
+                                 StudioPrimaryButtonStyle{ToolTheme::forKey(ToolThemeKey::screenshot), false},
                                  themeManager_, this);
         connect(edit_, &QAbstractButton::clicked, this, [this] {
             if (callbacks_.onTap)

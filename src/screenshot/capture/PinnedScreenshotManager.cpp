@@ -1,9 +1,11 @@
 #include "screenshot/capture/PinnedScreenshotManager.h"
 
 #include "framework/StudioLocalizableError.h"
+#include "framework/ToolIDs.h"
 #include "imaging/BoundedImageLoader.h"
 #include "platform/SystemClipboard.h"
 #include "services/futures/WaitingWork.h"
+#include "services/theme/ToolTheme.h"
 #include "ui/pages/ImageSaveDialog.h"
 #include "screenshot/capture/PinnedScreenshotView.h"
 #include "screenshot/capture/ScreenCaptureHelper.h"
@@ -12,7 +14,6 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
-#include "services/theme/ToolTheme.h"
 #include "ui/drops/DropStaging.h"
 #include "ui/drops/ImageVocabulary.h"
 #include "ui/toast/StudioToastController.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString screenshotToolID = QStringLiteral("images.screenshot");
 constexpr double failureToastSeconds = 4.5;
 
 QString baseName(const std::optional<QString>& suggestedName)
@@ -412,7 +412,7 @@ void PinnedScreenshotManager::showSaveFailure(const QString& description)
     StudioToastOptions options;
     options.duration = failureToastSeconds;
     studioToasts().show(localized(QStringLiteral("Screenshot Not Saved")), userFacingMessage(description),
-                        QStringLiteral("exclamationmark.triangle.fill"), ToolTheme::forToolID(screenshotToolID),
+                        QStringLiteral("exclamationmark.triangle.fill"), ToolTheme::forKey(ToolThemeKey::screenshot),
                         options);
 }
 

@@ -1,5 +1,6 @@
 #include "screenshot/capture/ScreenCaptures.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/Logging.h"
@@ -275,7 +276,7 @@ void openImageInScreenshotStudio()
         return;
     MemoryPurgeCenter::shared().cancelPendingPurges();
     AppNavigation::shared().showMainWindow();
-    AppNavigation::shared().openTool(QStringLiteral("images.screenshot"), {QUrl::fromLocalFile(path)});
+    AppNavigation::shared().openTool(ToolID::screenshot, {QUrl::fromLocalFile(path)});
 }
 
 } // namespace ScreenCaptures

@@ -1,5 +1,6 @@
 #include "screenshot/capture/ScreenshotShortcutController.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/SettingsStore.h"
@@ -345,7 +346,7 @@ QFuture<void> ScreenshotShortcutController::deliverRecognizedText(const QImage& 
 bool ScreenshotShortcutController::studioShowsScreenshotTool() const
 {
     const AppNavigation& nav = navigation();
-    return nav.isMainWindowVisible() && nav.selection() == SidebarSelection::tool(screenshotToolID);
+    return nav.isMainWindowVisible() && nav.selection() == SidebarSelection::tool(ToolID::screenshot);
 }
 
 void ScreenshotShortcutController::deliverCapture(const QImage& image, const QString& source, bool showToast)
@@ -425,7 +426,7 @@ void ScreenshotShortcutController::showFailure(const QString& title, const QStri
     StudioToastOptions options;
     options.duration = failureToastSeconds;
     studioToasts().show(title, message, QStringLiteral("exclamationmark.triangle.fill"),
-                        ToolTheme::forToolID(screenshotToolID), options);
+                        ToolTheme::forKey(ToolThemeKey::screenshot), options);
 }
 
 // ---- The capture toast's actions ----
@@ -448,7 +449,7 @@ void ScreenshotShortcutController::saveCaptureAsPNG(const QImage& image)
         }
         const QString title = formatText(localized(QStringLiteral("Save %@ — %@")),
                                          {QStringLiteral("PNG"), saved->fileName()});
-        jobEngine().recordCompletedJob(title, screenshotToolID, {*saved}, ArtifactKind::image, note, true);
+        jobEngine().recordCompletedJob(title, ToolID::screenshot, {*saved}, ArtifactKind::image, note, true);
     });
 }
 
@@ -460,7 +461,7 @@ void ScreenshotShortcutController::pinCapture(const QImage& image)
 void ScreenshotShortcutController::openCaptureInStudio(const QImage& image)
 {
     handOver(image);
-    navigation().openTool(screenshotToolID);
+    navigation().openTool(ToolID::screenshot);
 }
 
 void ScreenshotShortcutController::takePendingCapturedImage()

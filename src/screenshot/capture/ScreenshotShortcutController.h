@@ -55,7 +55,6 @@ public:
 
     static inline const QString shortcutsKey = QStringLiteral("screenshot.shortcuts.v1");
     static inline const QString purgeHandlerName = QStringLiteral("screenshotShortcutPending");
-    static inline const QString screenshotToolID = QStringLiteral("images.screenshot");
 
     using HotKeyFactory =
         std::function<std::unique_ptr<GlobalHotKey>(int keyCode, int modifiers, std::function<void()> handler)>;

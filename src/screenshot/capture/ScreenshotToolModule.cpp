@@ -1,5 +1,6 @@
 #include "screenshot/capture/ScreenshotToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "platform/PrivateFolder.h"
 #include "screenshot/model/StudioTemporaryFiles.h"
 
@@ -14,7 +15,7 @@
 const ToolManifest& ScreenshotToolModule::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = ScreenshotShortcutController::screenshotToolID,
+        .id = ToolID::screenshot,
         .title = BRIMORA_TEXT("Screenshots & OCR"),
         .summary = BRIMORA_TEXT("Capture, beautify with mockups, extract text (OCR) and blur sensitive info."),
         .category = ToolCategory::screen,
@@ -24,6 +25,8 @@ const ToolManifest& ScreenshotToolModule::staticManifest()
                      QStringLiteral("annotate"), QStringLiteral("arrow"), QStringLiteral("step")},
         .accepts = {ContentType::image()},
         .permissions = {Permission::screenRecording},
+        .themeKey = ToolThemeKey::screenshot,
+        .logCategory = lcCapture,
     };
     return manifest;
 }

@@ -27,8 +27,7 @@ void ScrollingAreaBorderController::show(quint32 displayID, const QRectF& source
     const std::optional<QRectF> area = ScrollingCaptureGeometry::areaFrameOnScreen(displayID, sourceRect);
     if (!area)
         return;
-    panel_ = std::make_unique<ScrollingAreaBorderView>(
-        ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID));
+    panel_ = std::make_unique<ScrollingAreaBorderView>(ToolTheme::forKey(ToolThemeKey::screenshot));
     panel_->showAround(*area, windowSystem_);
 }
 

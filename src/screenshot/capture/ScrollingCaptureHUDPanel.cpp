@@ -25,7 +25,7 @@ ScrollingCaptureHUDPanel::ScrollingCaptureHUDPanel(ScrollingCaptureSessionContro
 {
     setObjectName(QStringLiteral("ScrollingCaptureHUDPanel"));
     auto* view = new ScrollingCaptureHUDView(controller_, ThemeManager::shared(), LocalizationCenter::shared(),
-                                             ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID));
+                                             ToolTheme::forKey(ToolThemeKey::screenshot));
     setContent(view, [view = QPointer(view)] { return view ? view->cardRegion() : QRegion(); });
     setGeometry(frame);
     orderFront();

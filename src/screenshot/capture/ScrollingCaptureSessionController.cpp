@@ -427,7 +427,7 @@ void ScrollingCaptureSessionController::showFailure(const QString& title, const 
     StudioToastOptions options;
     options.duration = failureToastSeconds;
     studioToasts().show(title, subtitle, QStringLiteral("exclamationmark.triangle.fill"),
-                        ToolTheme::forToolID(ScreenshotShortcutController::screenshotToolID), options);
+                        ToolTheme::forKey(ToolThemeKey::screenshot), options);
 }
 
 // ---- Keys ----

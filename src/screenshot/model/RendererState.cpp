@@ -1,3 +1,4 @@
+#include "framework/ToolIDs.h"
 #include "screenshot/model/BackdropCache.h"
 #include "screenshot/model/ScreenshotRenderContext.h"
 #include "screenshot/model/ScreenshotRenderer.h"
@@ -118,7 +119,7 @@ void handleMemoryPurge(const PurgeLevel& level)
         return;
     }
     const QString tool = level.activeToolID().value_or(QString());
-    if (tool == QLatin1String("images.screenshot") || tool == QLatin1String("video.record-screen")) {
+    if (tool == ToolID::screenshot || tool == ToolID::recordScreen) {
         purgeCaches(false);
         return;
     }

@@ -1,5 +1,6 @@
 #include "screenshot/studio/ScreenshotStudioStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "platform/PrivateFolder.h"
@@ -239,7 +240,7 @@ void ScreenshotStudioStore::clearSource()
     ScreenshotShortcutController& parked = captures();
     parked.takePendingCapturedImage();
     lastHandledCaptureID_ = parked.pendingCaptureID();
-    navigation().forgetInitialFiles(toolID);
+    navigation().forgetInitialFiles(ToolID::screenshot);
 }
 
 void ScreenshotStudioStore::removeTemporaryBacking()

@@ -49,7 +49,6 @@ class ScreenshotStudioStore : public QObject {
     BRIMORA_PUBLISHED_PROPERTY(QUrl, sourceBackingURL, setSourceBackingURL)
 
 public:
-    static inline const QString toolID = QStringLiteral("images.screenshot");
     static inline const QString purgeHandlerName = QStringLiteral("screenshotStudioStore");
     static inline const QString autoSmartScanKey = QStringLiteral("brimora.screenshot.autoSmartScan");
     static constexpr int renderSettleMs = 25;

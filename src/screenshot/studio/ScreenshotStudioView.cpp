@@ -1,5 +1,6 @@
 #include "screenshot/studio/ScreenshotStudioView.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/OrShared.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
@@ -55,22 +56,16 @@ ScreenshotStudioView::ScreenshotStudioView(QWidget* parent)
 }
 
 ScreenshotStudioView::ScreenshotStudioView(Services services, QWidget* parent)
-    : QWidget(parent)
-    , store_(orShared(services.store))
-    , navigation_(orShared(services.navigation))
-    , captures_(orShared(services.captures))
-    , themeManager_(orShared(services.themeManager))
-    , l10n_(orShared(services.l10n))
-    , history_(orShared(services.history))
-    , captureBar_(orShared(services.captureBar))
-    , lifecycle_(orShared(services.lifecycle))
-    , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
-    , annotations_(store_)
-    , captureActions_({store_, navigation_, history_, captureBar_, themeManager_, l10n_}, *this)
-    , findings_(store_, l10n_)
-    , recognizedText_(store_, l10n_, services.jobs,
-                      services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); })
-    , outputActions_(services.outputActions)
+    : QWidget(parent), store_(orShared(services.store)), navigation_(orShared(services.navigation)),
+      captures_(orShared(services.captures)), themeManager_(orShared(services.themeManager)),
+      l10n_(orShared(services.l10n)), history_(orShared(services.history)), captureBar_(orShared(services.captureBar)),
+      lifecycle_(orShared(services.lifecycle)), theme_(ToolTheme::forKey(ToolThemeKey::screenshot)),
+      annotations_(store_), captureActions_({store_, navigation_, history_, captureBar_, themeManager_, l10n_}, *this),
+      findings_(store_, l10n_),
+      recognizedText_(
+          store_, l10n_, services.jobs,
+          services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTime(); }),
+      outputActions_(services.outputActions)
 {
     build();
     buildInspector(orShared(services.wallpapers));
@@ -201,7 +196,7 @@ void ScreenshotStudioView::hideEvent(QHideEvent* event)
 
 void ScreenshotStudioView::pageDidAppear()
 {
-    const QString& tool = ScreenshotStudioStore::toolID;
+    const QString& tool = ToolID::screenshot;
     store_.activate(navigation_.initialFilesByTool().value(tool), navigation_.initialFilesRevisionByTool().value(tool));
     installKeyMonitor();
 }

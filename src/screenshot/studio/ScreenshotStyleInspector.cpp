@@ -40,14 +40,8 @@ constexpr int wallpaperColumns = 5;
 ScreenshotStyleInspector::ScreenshotStyleInspector(Binding style, WallpaperLibrary& wallpapers, Callbacks callbacks,
                                                    ThemeManager& themeManager, LocalizationCenter& l10n,
                                                    QWidget* parent)
-    : QWidget(parent)
-    , style_(std::move(style))
-    , wallpapers_(wallpapers)
-    , callbacks_(std::move(callbacks))
-    , themeManager_(themeManager)
-    , l10n_(l10n)
-    , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
-    , clock_(&steadyMs)
+    : QWidget(parent), style_(std::move(style)), wallpapers_(wallpapers), callbacks_(std::move(callbacks)),
+      themeManager_(themeManager), l10n_(l10n), theme_(ToolTheme::forKey(ToolThemeKey::screenshot)), clock_(&steadyMs)
 {
     setFixedWidth(columnWidth);
     auto* column = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "screenshot/studio/StudioOutputActions.h"
 
 #include "framework/OrShared.h"
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
 #include "framework/jobs/JobEngine.h"
@@ -37,10 +38,8 @@ QString sizeNote(QSize size) { return QStringLiteral("%1×%2").arg(size.width())
 } // namespace
 
 StudioOutputActions::StudioOutputActions(Services services, QObject* parent)
-    : QObject(parent)
-    , services_(std::move(services))
-    , store_(orShared(services_.store))
-    , theme_(ToolTheme::forToolID(ScreenshotStudioStore::toolID))
+    : QObject(parent), services_(std::move(services)), store_(orShared(services_.store)),
+      theme_(ToolTheme::forKey(ToolThemeKey::screenshot))
 {
     if (!services_.scheduler)
         services_.scheduler = std::make_unique<TimerPurgeScheduler>();
@@ -71,7 +70,7 @@ QString StudioOutputActions::exportBaseName() const
 
 bool StudioOutputActions::canRemoveBackground() const
 {
-    return orShared(services_.registry).module(removeBackgroundToolID) != nullptr;
+    return orShared(services_.registry).module(ToolID::removeBackground) != nullptr;
 }
 
 void StudioOutputActions::hideApplicationWindows()
@@ -183,7 +182,7 @@ void StudioOutputActions::saveStyledImage(bool asJPEG)
             orShared(services_.jobEngine)
                 .recordCompletedJob(formatText(text(BRIMORA_TEXT("Save %@ — %@")),
                                                {asJPEG ? QStringLiteral("JPEG") : QStringLiteral("PNG"), name}),
-                                    ScreenshotStudioStore::toolID, {QUrl::fromLocalFile(path)}, ArtifactKind::image,
+                                    ToolID::screenshot, {QUrl::fromLocalFile(path)}, ArtifactKind::image,
                                     sizeNote(**written), true);
         }
         Q_EMIT actionFinished();
@@ -220,7 +219,7 @@ void StudioOutputActions::applyHandOff(const std::expected<bool, CaptureFileErro
         reportSaveFailure(text(BRIMORA_TEXT("Could not render image output.")));
     } else {
         // The file is the remover's now; the Studio never deletes it.
-        orShared(services_.navigation).openTool(removeBackgroundToolID, {QUrl::fromLocalFile(path)});
+        orShared(services_.navigation).openTool(ToolID::removeBackground, {QUrl::fromLocalFile(path)});
     }
 }
 

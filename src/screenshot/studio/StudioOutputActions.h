@@ -31,7 +31,6 @@ class ToolRegistry;
 class StudioOutputActions : public QObject {
     Q_OBJECT
 public:
-    static inline const QString removeBackgroundToolID = QStringLiteral("images.remove-background");
     static constexpr int copyFeedbackMs = 1600;
     static constexpr double toastSeconds = 2.6;
 

@@ -1,5 +1,6 @@
 #include "screenshot/studio/StudioRecognizedTextActions.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/PendingOutput.h"
@@ -155,7 +156,7 @@ void StudioRecognizedTextActions::saveRecognizedText()
     const QString name = saved->fileName();
     store_.exportState().setStatusMessage(formatText(l10n_.localized(QStringLiteral("Saved %@")), {name}));
     jobs.recordCompletedJob(formatText(l10n_.localized(QStringLiteral("Save %@ — %@")), {QStringLiteral("TXT"), name}),
-                            ScreenshotStudioStore::toolID, {*saved}, ArtifactKind::file, QStringLiteral("TXT"), true);
+                            ToolID::screenshot, {*saved}, ArtifactKind::file, QStringLiteral("TXT"), true);
 }
 
 void StudioRecognizedTextActions::closeRecognizedText() { store_.results().setShowOCRDrawer(false); }

@@ -1,5 +1,6 @@
 // Giving the Studio's images back under memory pressure, and taking the source
 // back from its file when the page is used again.
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "imaging/OrientedImage.h"
 #include "screenshot/studio/PreviewReduction.h"
@@ -28,7 +29,7 @@ void ScreenshotStudioStore::handleMemoryPurge(const PurgeLevel& level)
         return;
     }
     // The page the user is looking at keeps its preview.
-    if (level.activeToolID() != toolID)
+    if (level.activeToolID() != ToolID::screenshot)
         releasePreviewCaches();
 }
 

@@ -3,6 +3,23 @@
 #include <QColor>
 #include <QString>
 
+// Which colour row a tool wears; a tool's manifest names its key.
+enum class ToolThemeKey {
+    accent,
+    recordScreen,
+    screenshot,
+    displays,
+    removeBackground,
+    convertImages,
+    optimizeImages,
+    convertVideo,
+    windowManager,
+    clipboardManager,
+    fileManagerCutPaste,
+    freeUpSpace,
+    pdfStudio,
+};
+
 // A tool's colour identity, shared by its page, badge, drop zone, job rows and toasts.
 struct ToolTheme {
     QColor primary;
@@ -12,8 +29,8 @@ struct ToolTheme {
     QColor badgeFill;
     QColor badgeIcon;
 
-    // The row of the tool id (exact, case-sensitive); any other id gets accent().
-    static ToolTheme forToolID(const QString& toolID);
+    // The row of the key; ToolThemeKey::accent gives accent().
+    static ToolTheme forKey(ToolThemeKey key);
     // Its primary and badge fill are the accent placeholder, so controls show the user's accent.
     static const ToolTheme& accent();
     static const ToolTheme& bugReport();

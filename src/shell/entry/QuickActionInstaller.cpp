@@ -2,6 +2,7 @@
 
 #include "framework/ApplicationDataFolder.h"
 #include "framework/ContentType.h"
+#include "framework/ToolIDs.h"
 #include "platform/AtomicFileWrite.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -90,10 +91,9 @@ bool isSafeToolID(const QString& id)
     return true;
 }
 
-QuickActionInstaller::ActionSpec makeSpec(const char* name, const char* toolID, QStringList fileTypes)
+QuickActionInstaller::ActionSpec makeSpec(const char* name, const QString& toolID, QStringList fileTypes)
 {
-    QuickActionInstaller::ActionSpec spec{QString::fromLatin1(name), QString::fromLatin1(toolID),
-                                                std::move(fileTypes), {}};
+    QuickActionInstaller::ActionSpec spec{QString::fromLatin1(name), toolID, std::move(fileTypes), {}};
     for (const QString& identifier : spec.fileTypes) {
         if (const auto type = ContentType::fromIdentifier(identifier))
             spec.mimeTypes << type->name();
@@ -107,13 +107,13 @@ QuickActionInstaller::ActionSpec makeSpec(const char* name, const char* toolID, 
 const QList<QuickActionInstaller::ActionSpec>& QuickActionInstaller::actionSpecs()
 {
     static const QList<ActionSpec> specs{
-        makeSpec("Brimora - Remove Background", "images.remove-background", {QStringLiteral("public.image")}),
-        makeSpec("Brimora - Convert Images", "images.convert", {QStringLiteral("public.image")}),
-        makeSpec("Brimora - Optimize Images", "images.optimize",
+        makeSpec("Brimora - Remove Background", ToolID::removeBackground, {QStringLiteral("public.image")}),
+        makeSpec("Brimora - Convert Images", ToolID::convertImages, {QStringLiteral("public.image")}),
+        makeSpec("Brimora - Optimize Images", ToolID::optimizeImages,
                  {QStringLiteral("public.png"), QStringLiteral("public.jpeg")}),
-        makeSpec("Brimora - Convert Video", "video.convert-video", {QStringLiteral("public.movie")}),
-        makeSpec("Brimora - PDF Studio", "files.pdf-studio", {QStringLiteral("com.adobe.pdf")}),
-        makeSpec("Brimora - Space Explorer", "files.free-up-space", {QStringLiteral("public.folder")}),
+        makeSpec("Brimora - Convert Video", ToolID::convertVideo, {QStringLiteral("public.movie")}),
+        makeSpec("Brimora - PDF Studio", ToolID::pdfStudio, {QStringLiteral("com.adobe.pdf")}),
+        makeSpec("Brimora - Space Explorer", ToolID::freeUpSpace, {QStringLiteral("public.folder")}),
     };
     return specs;
 }

@@ -29,7 +29,7 @@ HomeSettingsToolRow::HomeSettingsToolRow(ToolManifest manifest, std::function<vo
     connect(hover_, &EasedProgress::valueChanged, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    badge_ = new ToolIconBadge(manifest_.symbol, ToolTheme::forToolID(manifest_.id), badgeSize, false, themeManager_,
+    badge_ = new ToolIconBadge(manifest_.symbol, ToolTheme::forKey(manifest_.themeKey), badgeSize, false, themeManager_,
                                this);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(this, &QAbstractButton::clicked, this, [this] {

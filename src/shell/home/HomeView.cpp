@@ -1,9 +1,9 @@
 #include "shell/home/HomeView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
-#include "framework/FileURLs.h"
 #include "screenshot/capture/ScreenshotShortcutController.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -38,7 +38,6 @@
 
 namespace {
 
-const QString removeBackgroundID = QStringLiteral("images.remove-background");
 constexpr int appIconSide = 32;
 constexpr double appIconRadius = 7.5;
 
@@ -181,8 +180,8 @@ QWidget* HomeView::buildQuickStartCard()
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
     captureTile_ = new StudioActionTile(QString(), QString(), QStringLiteral("camera.viewfinder"),
-                                       ToolTheme::forToolID(QStringLiteral("images.screenshot")), false, std::nullopt,
-                                       themeManager_, card);
+                                        ToolTheme::forKey(ToolThemeKey::screenshot), false, std::nullopt, themeManager_,
+                                        card);
     connect(captureTile_, &QAbstractButton::clicked, this, [this] {
         // The click returns at once; the capture runs after it.
         QTimer::singleShot(0, &capture_, [capture = &capture_] {
@@ -192,19 +191,18 @@ QWidget* HomeView::buildQuickStartCard()
     tiles->addWidget(captureTile_);
     quickStartTiles_.append(captureTile_);
     // Only a tool that is there gets a tile.
-    if (registry_.module(removeBackgroundID)) {
-        removeBackgroundTile_ = new StudioActionTile(QString(), QString(),
-                                                     QStringLiteral("person.crop.rectangle.badge.plus"),
-                                                     ToolTheme::forToolID(removeBackgroundID), false, std::nullopt,
-                                                     themeManager_, card);
+    if (registry_.module(ToolID::removeBackground)) {
+        removeBackgroundTile_ = new StudioActionTile(
+            QString(), QString(), QStringLiteral("person.crop.rectangle.badge.plus"),
+            ToolTheme::forKey(ToolThemeKey::removeBackground), false, std::nullopt, themeManager_, card);
         connect(removeBackgroundTile_, &QAbstractButton::clicked, this,
-                [this] { navigation_.openTool(removeBackgroundID); });
+                [this] { navigation_.openTool(ToolID::removeBackground); });
         tiles->addWidget(removeBackgroundTile_);
         quickStartTiles_.append(removeBackgroundTile_);
     }
     clipboardTile_ = new StudioActionTile(QString(), QString(), QStringLiteral("clipboard"),
-                                         ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")), false,
-                                         std::nullopt, themeManager_, card);
+                                          ToolTheme::forKey(ToolThemeKey::clipboardManager), false, std::nullopt,
+                                          themeManager_, card);
     connect(clipboardTile_, &QAbstractButton::clicked, this, [] { ClipboardManager::shared().popup().togglePopup(); });
     // Made by the clipboard tool as the services start, which a plain launch
     // does after its first window: until then the tile shows the default.
@@ -299,14 +297,7 @@ void HomeView::showDropFeedback()
     banner_->setVisible(message.has_value());
 }
 
-bool HomeView::handlePageDrop(const QList<QUrl>& urls)
-{
-    const QList<QUrl> files = existingFileURLs(urls);
-    if (files.isEmpty())
-        return false;
-    navigation_.routeFiles(files);
-    return true;
-}
+bool HomeView::handlePageDrop(const QList<QUrl>& urls) { return navigation_.routeFiles(urls); }
 
 void HomeView::chooseFiles()
 {

@@ -91,9 +91,9 @@ void ToolChooserSheet::rebuildTiles()
     qDeleteAll(tiles_);
     tiles_.clear();
     for (const ToolManifest& manifest : manifests_) {
-        auto* tile = new StudioActionTile(l10n_.localized(manifest.title), shownSummary(manifest),
-                                          manifest.symbol, ToolTheme::forToolID(manifest.id), false, std::nullopt,
-                                          themeManager_, this);
+        auto* tile = new StudioActionTile(l10n_.localized(manifest.title), shownSummary(manifest), manifest.symbol,
+                                          ToolTheme::forKey(manifest.themeKey), false, std::nullopt, themeManager_,
+                                          this);
         tile->setObjectName(manifest.id);
         connect(tile, &QAbstractButton::clicked, this, [this, manifest] { Q_EMIT selected(manifest); });
         tileColumn_->addWidget(tile);

@@ -1,5 +1,6 @@
 #include "shell/onboarding/OnboardingWelcomePage.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -27,7 +28,7 @@ struct Feature {
     QString title;
     QString detail;
     QString symbol;
-    QString toolID;
+    ToolThemeKey theme;
 };
 
 const QList<Feature>& features()
@@ -35,16 +36,16 @@ const QList<Feature>& features()
     static const QList<Feature> table{
         {BRIMORA_TEXT("Screen & Video Studio"),
          BRIMORA_TEXT("Record screen with Auto-Zoom, AI captions & screenshot mockups."), QStringLiteral("video.fill"),
-         QStringLiteral("video.record-screen")},
+         ToolThemeKey::recordScreen},
         {BRIMORA_TEXT("Vision AI Media"),
          BRIMORA_TEXT("1-click AI background removal, batch image & video conversion."),
-         QStringLiteral("wand.and.stars"), QStringLiteral("images.remove-background")},
+         QStringLiteral("wand.and.stars"), ToolThemeKey::removeBackground},
         {BRIMORA_TEXT("Window & File Manager Boost"),
          BRIMORA_TEXT("Global window snapping & Ctrl+X / Ctrl+V cut-paste right in the file manager."),
-         QStringLiteral("macwindow.on.rectangle"), QStringLiteral("windows.window-manager")},
+         QStringLiteral("macwindow.on.rectangle"), ToolThemeKey::windowManager},
         {BRIMORA_TEXT("Clipboard & Disk Cleaner"),
          BRIMORA_TEXT("Instant Super+V clipboard HUD & safe cache space cleaner."),
-         QStringLiteral("externaldrive.fill.badge.checkmark"), QStringLiteral("files.free-up-space")},
+         QStringLiteral("externaldrive.fill.badge.checkmark"), ToolThemeKey::freeUpSpace},
     };
     return table;
 }
@@ -87,7 +88,7 @@ public:
 
     void applyStyle()
     {
-        const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.free-up-space"));
+        const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::freeUpSpace);
         const bool dark = StudioControlColors::colorSchemeOf(*this) == ColorScheme::dark;
         const QFont font =
             studioCustomFont(12.5, QFont::DemiBold, StudioFontDesign::standard, false, themeManager_.fontScale());
@@ -103,7 +104,7 @@ protected:
         {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.free-up-space"));
+            const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::freeUpSpace);
             const bool dark = StudioControlColors::colorSchemeOf(*this) == ColorScheme::dark;
             const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
             const double radius = box.height() / 2;
@@ -153,7 +154,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(ThemeManager& themeManager, Localiz
     for (qsizetype i = 0; i < features().size(); ++i) {
         const Feature& feature = features().at(i);
         auto* card = new OnboardingFeatureCard(feature.title, feature.detail, feature.symbol,
-                                               ToolTheme::forToolID(feature.toolID), themeManager, l10n, this);
+                                               ToolTheme::forKey(feature.theme), themeManager, l10n, this);
         grid->addWidget(card, int(i / 2), int(i % 2));
         cards_.append(card);
     }

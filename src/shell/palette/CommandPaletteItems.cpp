@@ -1,5 +1,6 @@
 #include "shell/palette/CommandPaletteItems.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
@@ -63,8 +64,8 @@ std::function<QString(const Services&)> fixedSymbol(const QString& symbol)
 }
 
 ToolTheme standardTheme() { return ToolTheme::accent(); }
-ToolTheme screenshotTheme() { return ToolTheme::forToolID(QStringLiteral("images.screenshot")); }
-ToolTheme freeUpSpaceTheme() { return ToolTheme::forToolID(QStringLiteral("files.free-up-space")); }
+ToolTheme screenshotTheme() { return ToolTheme::forKey(ToolThemeKey::screenshot); }
+ToolTheme freeUpSpaceTheme() { return ToolTheme::forKey(ToolThemeKey::freeUpSpace); }
 
 std::function<void(const Services&)> capture(Action action, bool showToast = true)
 {
@@ -100,8 +101,7 @@ const QList<FixedRow>& fixedRows()
          screenshotTheme, Action::allInOne, capture(Action::allInOne)},
         {QStringLiteral("action.capture-area"), BRIMORA_TEXT("Capture Area"),
          BRIMORA_TEXT("Capture a region and open Screenshot Studio"), QStringLiteral("Capture Area screenshot"),
-         fixedSymbol(QStringLiteral("viewfinder")), screenshotTheme, Action::captureArea,
-         capture(Action::captureArea)},
+         fixedSymbol(QStringLiteral("viewfinder")), screenshotTheme, Action::captureArea, capture(Action::captureArea)},
         {QStringLiteral("action.capture-prev-area"), BRIMORA_TEXT("Capture Previous Area"),
          BRIMORA_TEXT("Snap the exact region from your previous screenshot"),
          QStringLiteral("Capture Previous Area Repeat Screenshot"),
@@ -128,42 +128,67 @@ const QList<FixedRow>& fixedRows()
          BRIMORA_TEXT("Extract OCR text directly from screen to clipboard"), QStringLiteral("Capture Text OCR"),
          fixedSymbol(QStringLiteral("text.viewfinder")), screenshotTheme, Action::captureText,
          capture(Action::captureText)},
-        {QStringLiteral("action.clipboard-hud"), BRIMORA_TEXT("Open Floating Popup"),
-         BRIMORA_TEXT("Show quick clipboard history overlay"), QStringLiteral("Clipboard HUD Popup"),
+        {QStringLiteral("action.clipboard-hud"),
+         BRIMORA_TEXT("Open Floating Popup"),
+         BRIMORA_TEXT("Show quick clipboard history overlay"),
+         QStringLiteral("Clipboard HUD Popup"),
          fixedSymbol(QStringLiteral("clipboard")),
-         [] { return ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")); }, std::nullopt,
-         [](const Services& s) { s.clipboardManager().popup().togglePopup(); }, {}, {},
+         [] { return ToolTheme::forKey(ToolThemeKey::clipboardManager); },
+         std::nullopt,
+         [](const Services& s) { s.clipboardManager().popup().togglePopup(); },
+         {},
+         {},
          [](const Services& s) {
              const ClipboardManager* clipboard = s.clipboardManagerIfAny();
              return shortcutHint(clipboard ? clipboard->shortcuts().shortcut() : ClipboardShortcuts::defaultShortcut);
          }},
-        {QStringLiteral("action.keep-awake"), BRIMORA_TEXT("Keep Computer Awake"),
+        {QStringLiteral("action.keep-awake"),
+         BRIMORA_TEXT("Keep Computer Awake"),
          BRIMORA_TEXT("Prevents display and computer from sleeping until turned off or timer ends."),
-         QStringLiteral("Keep Awake Caffeinate Chong ngu"), fixedSymbol(QStringLiteral("cup.and.saucer.fill")),
-         standardTheme, std::nullopt, [](const Services& s) { s.keepAwakeController().toggle(true); }, {},
+         QStringLiteral("Keep Awake Caffeinate Chong ngu"),
+         fixedSymbol(QStringLiteral("cup.and.saucer.fill")),
+         standardTheme,
+         std::nullopt,
+         [](const Services& s) { s.keepAwakeController().toggle(true); },
+         {},
          systemPair(&StatusColors::orange, &StatusColors::yellow),
          [](const Services& s) { return shortcutHint(s.keepAwakeController().shortcut()); }},
-        {QStringLiteral("action.color-picker"), BRIMORA_TEXT("Pick Screen Color"),
+        {QStringLiteral("action.color-picker"),
+         BRIMORA_TEXT("Pick Screen Color"),
          BRIMORA_TEXT("Samples any pixel on screen with a magnifier loupe and copies the color code."),
-         QStringLiteral("Color Picker Eyedropper HEX RGB HSL Hut mau"), fixedSymbol(QStringLiteral("eyedropper.halffull")),
-         standardTheme, std::nullopt, [](const Services& s) { s.colorPickerController().pickColor(); }, {},
+         QStringLiteral("Color Picker Eyedropper HEX RGB HSL Hut mau"),
+         fixedSymbol(QStringLiteral("eyedropper.halffull")),
+         standardTheme,
+         std::nullopt,
+         [](const Services& s) { s.colorPickerController().pickColor(); },
+         {},
          systemPair(&StatusColors::pink, &StatusColors::purple),
          [](const Services& s) { return shortcutHint(s.colorPickerController().shortcut()); }},
-        {QStringLiteral("action.quick-scratchpad"), BRIMORA_TEXT("Quick Scratchpad"),
+        {QStringLiteral("action.quick-scratchpad"),
+         BRIMORA_TEXT("Quick Scratchpad"),
          BRIMORA_TEXT("Lightweight floating notes with live per-line math calculator."),
-         QStringLiteral("Scratchpad Notes Math Calculator Giay nhap Tinh nhanh"), fixedSymbol(QStringLiteral("note.text")),
-         standardTheme, std::nullopt, [](const Services& s) { s.scratchpadController().togglePanel(); }, {},
+         QStringLiteral("Scratchpad Notes Math Calculator Giay nhap Tinh nhanh"),
+         fixedSymbol(QStringLiteral("note.text")),
+         standardTheme,
+         std::nullopt,
+         [](const Services& s) { s.scratchpadController().togglePanel(); },
+         {},
          systemPair(&StatusColors::teal, &QuickScratchpadView::cyan),
          [](const Services& s) { return shortcutHint(s.scratchpadController().shortcut()); }},
-        {QStringLiteral("action.qr-code"), BRIMORA_TEXT("QR Code (Generate & Scan)"),
+        {QStringLiteral("action.qr-code"),
+         BRIMORA_TEXT("QR Code (Generate & Scan)"),
          BRIMORA_TEXT("Generate QR codes or scan from screen and clipboard."),
-         QStringLiteral("QR Code Scan Generate Barcode Ma QR Quet"), fixedSymbol(QStringLiteral("qrcode")),
-         standardTheme, std::nullopt, [](const Services& s) { s.qrCodeController().togglePanel(); }, {},
+         QStringLiteral("QR Code Scan Generate Barcode Ma QR Quet"),
+         fixedSymbol(QStringLiteral("qrcode")),
+         standardTheme,
+         std::nullopt,
+         [](const Services& s) { s.qrCodeController().togglePanel(); },
+         {},
          systemPair(&StatusColors::indigo, &StatusColors::blue)},
         {QStringLiteral("action.theme"), BRIMORA_TEXT("Toggle Appearance (%@)"),
          BRIMORA_TEXT("Cycle Studio Dark / Daylight / System"), QStringLiteral("Appearance Theme Dark Light"),
-         [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme,
-         std::nullopt, [](const Services& s) { s.themeManager.cycleAppearance(); },
+         [](const Services& s) { return appearanceSymbol(s.themeManager.appearance()); }, standardTheme, std::nullopt,
+         [](const Services& s) { s.themeManager.cycleAppearance(); },
          [](const Services& s) { return s.l10n.localized(paletteAppearanceName(s.themeManager.appearance())); }},
         {QStringLiteral("action.text-size"), BRIMORA_TEXT("Cycle Text Size (%@)"),
          BRIMORA_TEXT("Adjust text size across the entire app"),
@@ -177,8 +202,8 @@ const QList<FixedRow>& fixedRows()
          [](const Services& s) { s.l10n.setLanguage(nextPaletteLanguage(s.l10n.language())); }},
         {QStringLiteral("action.onboarding"), BRIMORA_TEXT("Open Setup & Permissions Guide"),
          BRIMORA_TEXT("Configure permissions, Launch at Login & Tray mode"),
-         QStringLiteral("Onboarding Setup Permissions Guide"), fixedSymbol(QStringLiteral("sparkles")),
-         standardTheme, std::nullopt,
+         QStringLiteral("Onboarding Setup Permissions Guide"), fixedSymbol(QStringLiteral("sparkles")), standardTheme,
+         std::nullopt,
          [](const Services& s) {
              // The guide starts afresh on a new presentation id, so the order matters.
              s.lifecycle.setOnboardingInitialStep(0);
@@ -196,27 +221,33 @@ const QList<FixedRow>& fixedRows()
          [](const Services& s) { s.networkMonitor.setEnabled(!s.networkMonitor.isEnabled()); }},
         {QStringLiteral("action.quit-all-apps"), BRIMORA_TEXT("Quit All Running Apps"),
          BRIMORA_TEXT("Safely quit all running apps except desktop components, Brimora, and protected apps"),
-         QStringLiteral("Quit All Apps Close Terminate Kill RAM Memory"), fixedSymbol(QStringLiteral("power.circle.fill")),
-         freeUpSpaceTheme, std::nullopt,
+         QStringLiteral("Quit All Apps Close Terminate Kill RAM Memory"),
+         fixedSymbol(QStringLiteral("power.circle.fill")), freeUpSpaceTheme, std::nullopt,
          [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::all, false, true); }},
         {QStringLiteral("action.quit-other-apps"), BRIMORA_TEXT("Quit Other Running Apps"),
          BRIMORA_TEXT("Quit background and inactive apps while keeping your active app open"),
          QStringLiteral("Quit Others Background Apps Free RAM Memory"),
          fixedSymbol(QStringLiteral("rectangle.stack.badge.minus")), freeUpSpaceTheme, std::nullopt,
-         [](const Services& s) { (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::others, false, true); }},
+         [](const Services& s) {
+             (void)s.runningApps.bulkQuit(RunningAppsManager::BulkQuitMode::others, false, true);
+         }},
         {QStringLiteral("action.open-running-apps"), BRIMORA_TEXT("Running Apps & RAM"),
          BRIMORA_TEXT("Inspect per-app memory usage, protect apps, or force quit frozen apps"),
          QStringLiteral("Running Apps RAM Memory Monitor Force Quit"), fixedSymbol(QStringLiteral("memorychip.fill")),
          freeUpSpaceTheme, std::nullopt,
          [](const Services& s) {
              s.freeUpSpaceStore().setTab(FreeUpSpaceStore::Tab::runningApps);
-             s.navigation.openTool(FreeUpSpaceStore::toolID, {}, QStringLiteral("Running Apps & RAM"));
+             s.navigation.openTool(ToolID::freeUpSpace, {}, QStringLiteral("Running Apps & RAM"));
          }},
-        {QStringLiteral("action.battery-status"), BRIMORA_TEXT("Check Battery Health & Power"),
+        {QStringLiteral("action.battery-status"),
+         BRIMORA_TEXT("Check Battery Health & Power"),
          BRIMORA_TEXT("View live battery percentage, health, cycles, wattage & temperature"),
          QStringLiteral("Battery Health Power Watts Temperature Cycles Pin"),
-         fixedSymbol(QStringLiteral("battery.100percent.bolt")), standardTheme, std::nullopt,
-         [](const Services& s) { s.batteryMonitor.showStatusToast(); }, {},
+         fixedSymbol(QStringLiteral("battery.100percent.bolt")),
+         standardTheme,
+         std::nullopt,
+         [](const Services& s) { s.batteryMonitor.showStatusToast(); },
+         {},
          systemPair(&StatusColors::green, &StatusColors::teal)},
         {QStringLiteral("action.bug-report"), BRIMORA_TEXT("Report a Beta Bug"),
          BRIMORA_TEXT("Submit a Beta bug report with automatic system context & optional screenshots"),
@@ -255,7 +286,7 @@ CommandPaletteItem manifestItem(const ToolManifest& manifest, const CommandPalet
     item.subtitle = services.l10n.localized(manifest.summary);
     item.searchKeywords = (QStringList{manifest.title, manifest.summary} + manifest.keywords).join(QLatin1Char(' '));
     item.symbol = manifest.symbol;
-    item.theme = ToolTheme::forToolID(manifest.id);
+    item.theme = ToolTheme::forKey(manifest.themeKey);
     item.hint = {QStringLiteral("↩")};
     item.run = [&navigation = services.navigation, id = manifest.id] { navigation.consumeInitialFiles(id); };
     return item;

@@ -62,7 +62,7 @@ void ShortcutSettingsTab::rebuild()
             continue;
         const ToolManifest& manifest = module->manifest();
         auto* card = new StudioCard(l10n_.localized(manifest.title), manifest.symbol,
-                                    ToolTheme::forToolID(manifest.id).primary, cardPadding, themeManager_, content);
+                                    ToolTheme::forKey(manifest.themeKey).primary, cardPadding, themeManager_, content);
         card->setObjectName(QStringLiteral("shortcutCard.") + manifest.id);
         card->contentLayout()->addWidget(view.release());
         column->addWidget(card);

@@ -1,5 +1,6 @@
 #include "shell/window/SidebarToolRow.h"
 
+#include "framework/ToolIDs.h"
 #include "recording/session/RecordingSessionStore.h"
 #include "shell/window/DiskBusySpinner.h"
 #include "shell/window/RecordingBusySpinner.h"
@@ -12,9 +13,9 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (toolID_ == FreeUpSpaceStore::toolID)
+    if (toolID_ == ToolID::freeUpSpace)
         FreeUpSpaceStore::whenShared(this, [this](FreeUpSpaceStore& store) { attachDiskStore(store); });
-    if (toolID_ == RecordingSessionStore::recordScreenToolID)
+    if (toolID_ == ToolID::recordScreen)
         RecordingSessionStore::whenShared(this, [this](RecordingSessionStore& store) { attachRecordingStore(store); });
     refresh();
 }
@@ -25,7 +26,7 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (toolID_ == FreeUpSpaceStore::toolID)
+    if (toolID_ == ToolID::freeUpSpace)
         attachDiskStore(diskStore);
     refresh();
 }
@@ -36,7 +37,7 @@ SidebarToolRow::SidebarToolRow(QString toolID, QString title, QString symbol, To
     , toolID_(std::move(toolID))
 {
     setObjectName(toolID_);
-    if (toolID_ == RecordingSessionStore::recordScreenToolID)
+    if (toolID_ == ToolID::recordScreen)
         attachRecordingStore(recordingStore);
     refresh();
 }

@@ -120,8 +120,8 @@ QWidget* StudioSidebar::buildNavigation()
         headingRow->addWidget(heading);
         group->addLayout(headingRow);
         for (const ToolManifest& manifest : section.tools) {
-            auto* row = new SidebarToolRow(manifest.id, QString(), manifest.symbol, ToolTheme::forToolID(manifest.id),
-                                           false, theme, list);
+            auto* row = new SidebarToolRow(manifest.id, QString(), manifest.symbol,
+                                           ToolTheme::forKey(manifest.themeKey), false, theme, list);
             // Choosing a tool here opens it fresh: files handed to it earlier are dropped.
             connect(row, &QAbstractButton::clicked, this,
                     [&navigation, id = manifest.id] { navigation.consumeInitialFiles(id); });

@@ -1,5 +1,6 @@
 #include "tools/clipboard/ClipboardManagerView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -51,7 +52,7 @@ qint64 perceivedCharacters(const QString& text)
 } // namespace
 
 ClipboardManagerView::ClipboardManagerView(ClipboardManager& manager, QWidget* parent)
-    : QWidget(parent), manager_(manager), theme_(ToolTheme::forToolID(ClipboardToolModule::toolID))
+    : QWidget(parent), manager_(manager), theme_(ToolTheme::forKey(ToolThemeKey::clipboardManager))
 {
     setObjectName(QStringLiteral("ClipboardManagerView"));
     clearCopied_.setSingleShot(true);
@@ -371,12 +372,10 @@ ClipboardEntryCard* ClipboardManagerView::makeCard(const ClipboardEntry& entry)
         view.manager_.copyToClipboard(e, true);
         view.markCopied(e.id);
     });
-    actions.onEditImage = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) {
-        view.openImage(e, QStringLiteral("images.screenshot"));
-    });
-    actions.onRemoveBgImage = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) {
-        view.openImage(e, QStringLiteral("images.remove-background"));
-    });
+    actions.onEditImage = withEntry(
+        [](ClipboardManagerView& view, const ClipboardEntry& e) { view.openImage(e, ToolID::screenshot); });
+    actions.onRemoveBgImage = withEntry(
+        [](ClipboardManagerView& view, const ClipboardEntry& e) { view.openImage(e, ToolID::removeBackground); });
     actions.onOCRImage = withEntry([](ClipboardManagerView& view, const ClipboardEntry& e) { view.runOCR(e); });
     actions.onOpenImageTool = [self, id](const QString& toolID) {
         if (!self)

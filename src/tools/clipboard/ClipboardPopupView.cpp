@@ -99,7 +99,7 @@ QWidget* hint(const QStringList& keys, const QString& text, QWidget* parent)
 
 ClipboardPopupView::ClipboardPopupView(ClipboardManager& manager, std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent), manager_(manager), onDismiss_(std::move(onDismiss)),
-      theme_(ToolTheme::forToolID(QStringLiteral("files.clipboard-manager")))
+      theme_(ToolTheme::forKey(ToolThemeKey::clipboardManager))
 {
     setObjectName(QStringLiteral("ClipboardPopupView"));
     build();

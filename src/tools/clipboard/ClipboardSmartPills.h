@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ToolIDs.h"
 #include "tools/clipboard/ClipboardRecords.h"
 
 #include <QList>
@@ -31,9 +32,9 @@ struct ClipboardSmartPill {
 
 namespace ClipboardSmartPills {
 
-inline const QString screenshotToolID = QStringLiteral("images.screenshot");
-inline const QString removeBackgroundToolID = QStringLiteral("images.remove-background");
-inline const QString optimizeToolID = QStringLiteral("images.optimize");
+inline const QString screenshotToolID = ToolID::screenshot;
+inline const QString removeBackgroundToolID = ToolID::removeBackground;
+inline const QString optimizeToolID = ToolID::optimizeImages;
 
 // The pills of the entry, in their order; none for files.
 QList<ClipboardSmartPill> pills(const ClipboardEntry& entry, const CachedSmartAnalysis& analysis, bool isHUD,

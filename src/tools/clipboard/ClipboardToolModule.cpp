@@ -1,5 +1,6 @@
 #include "tools/clipboard/ClipboardToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -12,7 +13,7 @@
 const ToolManifest& ClipboardToolModule::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = toolID,
+        .id = ToolID::clipboardManager,
         .title = BRIMORA_TEXT("Clipboard Manager"),
         .summary = BRIMORA_TEXT("Reuse your recent clipboard history privately on this computer."),
         .category = ToolCategory::files,
@@ -22,6 +23,8 @@ const ToolManifest& ClipboardToolModule::staticManifest()
                      QStringLiteral("html")},
         .accepts = {},
         .permissions = {},
+        .themeKey = ToolThemeKey::clipboardManager,
+        .logCategory = lcClipboard,
     };
     return manifest;
 }

@@ -8,7 +8,6 @@ class MemoryPurgeCenter;
 // and the start of the shared clipboard service at launch.
 class ClipboardToolModule : public ToolModule {
 public:
-    static inline const QString toolID = QStringLiteral("files.clipboard-manager");
     static const ToolManifest& staticManifest();
 
     const ToolManifest& manifest() const override { return staticManifest(); }

@@ -1,5 +1,6 @@
 #include "tools/displays/DisplayShortcutSettingsView.h"
 
+#include "framework/ToolIDs.h"
 #include "services/hotkeys/ShortcutRecorder.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString toolID = QStringLiteral("screen.displays");
 }
 
 DisplayShortcutSettingsView::DisplayShortcutSettingsView(DisplayManager& manager, LocalizationCenter& l10n,
@@ -26,7 +26,7 @@ DisplayShortcutSettingsView::DisplayShortcutSettingsView(DisplayManager& manager
     column->setSpacing(10);
 
     mediaKeys_ = new StudioToggleRow(QString(), QString(), manager_.mediaKeysEnabled(),
-                                     ToolTheme::forToolID(toolID).primary, nullptr, this);
+                                     ToolTheme::forKey(ToolThemeKey::displays).primary, nullptr, this);
     mediaKeys_->setObjectName(QStringLiteral("DisplayShortcutSettingsView.mediaKeys"));
     connect(mediaKeys_, &StudioToggleRow::toggled, this, [this](bool on) { manager_.setMediaKeysEnabled(on); });
     column->addWidget(mediaKeys_);
@@ -59,7 +59,7 @@ void DisplayShortcutSettingsView::applyState()
 void DisplayShortcutSettingsView::applyTexts()
 {
     const double scale = ThemeManager::shared().fontScale();
-    const QColor accent = ToolTheme::forToolID(toolID).primary;
+    const QColor accent = ToolTheme::forKey(ToolThemeKey::displays).primary;
     mediaKeys_->setAccent(accent);
     mediaKeys_->setTitle(l10n_.localized(QStringLiteral("Use Keyboard Brightness & Volume Keys")));
     mediaKeys_->setSubtitle(l10n_.localized(

@@ -1,5 +1,6 @@
 #include "tools/displays/DisplaysToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/displays/DisplayManager.h"
 #include "tools/displays/DisplayShortcutSettingsView.h"
@@ -10,7 +11,7 @@ const ToolManifest& DisplaysToolModule::staticManifest()
 {
     // X11 has no per-output scaling, so the summary makes no claim of sharper text.
     static const ToolManifest manifest{
-        .id = QStringLiteral("screen.displays"),
+        .id = ToolID::displays,
         .title = BRIMORA_TEXT("Displays"),
         .summary = BRIMORA_TEXT("External display brightness, volume & soft power controls."),
         .category = ToolCategory::screen,
@@ -20,6 +21,8 @@ const ToolManifest& DisplaysToolModule::staticManifest()
                      QStringLiteral("brightness"), QStringLiteral("volume"), QStringLiteral("resolution")},
         .accepts = {},
         .permissions = {},
+        .themeKey = ToolThemeKey::displays,
+        .logCategory = lcDisplays,
     };
     return manifest;
 }
@@ -29,7 +32,7 @@ std::unique_ptr<QWidget> DisplaysToolModule::makeMainView() const
     return std::make_unique<ToolPage>(staticManifest(),
                                       std::make_unique<DisplaysToolView>(DisplayManager::shared(),
                                                                          LocalizationCenter::shared(),
-                                                                         ToolTheme::forToolID(staticManifest().id)));
+                                                                         ToolTheme::forKey(staticManifest().themeKey)));
 }
 
 std::unique_ptr<QWidget> DisplaysToolModule::makeShortcutSettingsView() const

@@ -1,5 +1,6 @@
 #include "tools/displays/MenuBarExternalDisplaysSection.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "services/theme/ThemeManager.h"
@@ -26,9 +27,7 @@ using namespace DisplayViewParts;
 
 namespace {
 
-const QString toolID = QStringLiteral("screen.displays");
-
-ToolTheme theme() { return ToolTheme::forToolID(toolID); }
+ToolTheme theme() { return ToolTheme::forKey(ToolThemeKey::displays); }
 double scale() { return ThemeManager::shared().fontScale(); }
 // Symbols of the rows are as tall as the caption text.
 int captionSide() { return int(std::lround(studioFontSize(::baseSize(StudioTextStyle::caption), scale()))); }

@@ -96,15 +96,15 @@ ToolTheme DropShelfAction::theme() const
 {
     switch (kind()) {
     case Kind::smartRepeat:
-        return ToolTheme::forToolID(record()->toolID);
+        return toolThemeForID(record()->toolID);
     case Kind::tool:
-        return ToolTheme::forToolID(manifest()->id);
+        return ToolTheme::forKey(manifest()->themeKey);
     case Kind::pdfSubtab:
         return subtab()->theme;
     case Kind::stash:
         return dropShelfStashTheme();
     case Kind::copyToClipboard:
-        return ToolTheme::forToolID(QStringLiteral("files.clipboard-manager"));
+        return ToolTheme::forKey(ToolThemeKey::clipboardManager);
     case Kind::openStudio:
         return ToolTheme::accent();
     }

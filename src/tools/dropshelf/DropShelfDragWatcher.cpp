@@ -1,6 +1,7 @@
 // Noticing file drags anywhere on the desktop, and start-up.
 #include "tools/dropshelf/DropShelfDragWatcher.h"
 
+#include "framework/ToolIDs.h"
 #include "tools/dropshelf/DropShelfSettings.h"
 #include "navigation/DropShelfHook.h"
 #include "framework/FileURLs.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-const QStringList previewToolIDs = {QStringLiteral("images.remove-background"), QStringLiteral("images.screenshot"),
-                                    QStringLiteral("images.convert"), QStringLiteral("video.convert-video")};
+const QStringList previewToolIDs = {ToolID::removeBackground, ToolID::screenshot, ToolID::convertImages,
+                                    ToolID::convertVideo};
 
 // Drags inside Brimora's own windows: left-button motion and the release.
 class LocalDragFilter final : public QObject {

@@ -2,6 +2,7 @@
 // the tool in the Studio, or a list of quick option cards.
 #include "tools/dropshelf/DropShelfQuickOptions.h"
 
+#include "framework/ToolIDs.h"
 #include "tools/dropshelf/DropShelfServices.h"
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/QuickJobRunner.h"
@@ -55,7 +56,7 @@ void DropShelfQuickOptions::runPreset(const QuickDropPresetRecord& record, const
 
     QuickActionContext context;
     context.preset = record;
-    context.theme = ToolTheme::forToolID(record.toolID);
+    context.theme = toolThemeForID(record.toolID);
     context.inputs = toolInputs;
     context.previousSession = previousSession;
     context.openInStudio = opener_.presetStudioOpener(record, files, pdfInputs, toolInputs);
@@ -165,7 +166,7 @@ void DropShelfQuickOptions::showQuickOptions(const QString& titleKey, const QStr
 void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest, const QList<QUrl>& files)
 {
     const QList<QUrl> selection = filesToOpen(manifest, files);
-    const ToolTheme theme = ToolTheme::forToolID(manifest.id);
+    const ToolTheme theme = ToolTheme::forKey(manifest.themeKey);
     const QString summary = dropShelfFileSummary(selection);
     const auto opener = [this, manifest, selection](std::optional<QString> subtab) {
         return opener_.studioOpener([manifest, selection, subtab](AppNavigation& nav) {
@@ -179,15 +180,15 @@ void DropShelfQuickOptions::presentToolQuickOptions(const ToolManifest& manifest
     };
 
     const QString& id = manifest.id;
-    if (id == QLatin1String("images.convert")) {
+    if (id == ToolID::convertImages) {
         present(BRIMORA_TEXT("Choose target format"), QuickDropOptionList::imageFormats);
-    } else if (id == QLatin1String("images.remove-background")) {
+    } else if (id == ToolID::removeBackground) {
         present(BRIMORA_TEXT("Choose background style"), QuickDropOptionList::backgroundStyles);
-    } else if (id == QLatin1String("images.optimize")) {
+    } else if (id == ToolID::optimizeImages) {
         present(BRIMORA_TEXT("Choose optimization level"), QuickDropOptionList::optimizationLevels);
-    } else if (id == QLatin1String("images.screenshot")) {
+    } else if (id == ToolID::screenshot) {
         present(BRIMORA_TEXT("Quick OCR or Screenshot Studio"), QuickDropOptionList::textRecognition);
-    } else if (id == QLatin1String("video.convert-video")) {
+    } else if (id == ToolID::convertVideo) {
         if (!selection.isEmpty() && !containsNonAudioFile(selection)) {
             const std::function<void()> subtitles = opener(QStringLiteral("subtitles"));
             showQuickOptions(manifest.title, BRIMORA_TEXT("Choose subtitle format"),

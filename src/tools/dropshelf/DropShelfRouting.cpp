@@ -1,6 +1,7 @@
 // The tiles for dragged files, drops on them, and the ways out to the Studio.
 #include "tools/dropshelf/DropShelfRouting.h"
 
+#include "framework/ToolIDs.h"
 #include "tools/dropshelf/DropShelfServices.h"
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/DropShelfTileDrops.h"
@@ -22,10 +23,8 @@
 
 namespace {
 
-const QStringList promisedImageToolIDs = {QStringLiteral("images.convert"), QStringLiteral("images.remove-background"),
-                                          QStringLiteral("images.optimize"), QStringLiteral("images.screenshot")};
-
-const QString clipboardToolID = QStringLiteral("files.clipboard-manager");
+const QStringList promisedImageToolIDs = {ToolID::convertImages, ToolID::removeBackground, ToolID::optimizeImages,
+                                          ToolID::screenshot};
 
 QString pdfStudioID() { return DropShelfStudioOpener::pdfStudioID(); }
 
@@ -88,10 +87,8 @@ QList<DropShelfAction> DropShelfRouting::promisedImageTiles() const
 void DropShelfRouting::dropOnPanel(const QList<QUrl>& urls)
 {
     tileDrops_.endDropReading();
-    const QList<QUrl> files = existingFileURLs(urls);
     placement_.hide(true);
-    if (!files.isEmpty())
-        services_.navigation->routeFiles(files, std::nullopt);
+    services_.navigation->routeFiles(urls);
 }
 
 void DropShelfRouting::performDrop(const QList<QUrl>& urls, const DropShelfAction& tile)
@@ -153,7 +150,7 @@ void DropShelfRouting::activateTile(const DropShelfAction& tile)
         stash_.presentStash();
         break;
     case DropShelfAction::Kind::copyToClipboard:
-        services_.navigation->openTool(clipboardToolID);
+        services_.navigation->openTool(ToolID::clipboardManager);
         break;
     case DropShelfAction::Kind::openStudio:
         services_.navigation->showMainWindow();
@@ -168,7 +165,7 @@ void DropShelfRouting::copyToClipboard(const QList<QUrl>& files)
     result.title = localized(BRIMORA_TEXT("Copied to Clipboard"));
     result.summary = dropShelfFileSummary(files);
     result.symbol = QStringLiteral("doc.on.clipboard.fill");
-    result.theme = ToolTheme::forToolID(clipboardToolID);
+    result.theme = ToolTheme::forKey(ToolThemeKey::clipboardManager);
     for (const QUrl& file : files) {
         Artifact artifact;
         artifact.kind = ArtifactKind::file;
@@ -178,7 +175,7 @@ void DropShelfRouting::copyToClipboard(const QList<QUrl>& files)
     }
     result.clipboardFilesCopied = true;
     result.openInStudioTitleKey = BRIMORA_TEXT("Open Clipboard");
-    result.openInStudio = opener_.studioOpener([](AppNavigation& nav) { nav.openTool(clipboardToolID); });
+    result.openInStudio = opener_.studioOpener([](AppNavigation& nav) { nav.openTool(ToolID::clipboardManager); });
     placement_.show(ShelfStage::completed(std::move(result)), false);
 }
 
@@ -205,5 +202,5 @@ void DropShelfRouting::openFilesInStudio(const QList<QUrl>& files)
 void DropShelfRouting::openClipboardFromShelf()
 {
     placement_.hide(true);
-    services_.navigation->openTool(clipboardToolID);
+    services_.navigation->openTool(ToolID::clipboardManager);
 }

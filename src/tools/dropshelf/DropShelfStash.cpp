@@ -1,6 +1,8 @@
 // The file stash: files held across drags, their batch actions and the ZIP export.
 #include "tools/dropshelf/DropShelfStash.h"
 
+#include "framework/ToolIDs.h"
+#include "framework/ToolManifest.h"
 #include "tools/dropshelf/DropShelfServices.h"
 #include "tools/dropshelf/DropShelfPlacement.h"
 #include "tools/dropshelf/DropShelfDismissal.h"
@@ -43,6 +45,8 @@ DropShelfStash::DropShelfStash(const DropShelfServices& services, DropShelfPlace
     , routing_(routing)
     , opener_(opener)
 {
+    // The stash's own jobs log with the shelf.
+    addKnownToolManifest({.id = ToolID::dropShelf, .logCategory = lcDropShelf});
 }
 
 void DropShelfStash::setStashState(const FileStashState& state)
@@ -163,7 +167,7 @@ void DropShelfStash::runStashBatchAction(FileStashBatchAction action)
     display.symbol = symbol(action);
     display.theme = theme(action);
     // Names no registered tool: the job keeps the stash's colours.
-    display.toolID = QStringLiteral("files.drop-shelf");
+    display.toolID = ToolID::dropShelf;
     display.openInStudio = opener_.studioOpener([files](AppNavigation& nav) { nav.routeFiles(files); });
     // The work holds its own copy of the list: later stash changes leave a running export alone.
     jobs_.startQuickJob(display, std::nullopt, [files, note](const JobContext& context) -> JobEngine::WorkResult {

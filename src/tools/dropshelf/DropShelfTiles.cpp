@@ -1,6 +1,7 @@
 #include "tools/dropshelf/DropShelfTiles.h"
 
 #include "framework/ManifestMatching.h"
+#include "framework/ToolIDs.h"
 #include "framework/ToolModule.h"
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 #include "tools/dropshelf/QuickDropRepeatMemory.h"
@@ -13,22 +14,21 @@ namespace {
 struct SubtabRow {
     PDFStudioTab tab;
     const char* symbol;
-    const char* themeToolID;
+    ToolThemeKey theme;
 };
 
 constexpr SubtabRow subtabRows[] = {
-    {PDFStudioTab::merge, "doc.on.doc.fill", "files.pdf-studio"},
-    {PDFStudioTab::compress, "arrow.down.right.and.arrow.up.left", "images.optimize"},
-    {PDFStudioTab::pdfToImages, "photo.on.rectangle.angled", "video.convert-video"},
-    {PDFStudioTab::protect, "lock.shield.fill", "images.screenshot"},
-    {PDFStudioTab::ocr, "doc.text.viewfinder", "windows.window-manager"},
-    {PDFStudioTab::organize, "square.grid.2x2.fill", "files.pdf-studio"},
-    {PDFStudioTab::imagesToPDF, "doc.richtext.fill", "files.pdf-studio"},
+    {PDFStudioTab::merge, "doc.on.doc.fill", ToolThemeKey::pdfStudio},
+    {PDFStudioTab::compress, "arrow.down.right.and.arrow.up.left", ToolThemeKey::optimizeImages},
+    {PDFStudioTab::pdfToImages, "photo.on.rectangle.angled", ToolThemeKey::convertVideo},
+    {PDFStudioTab::protect, "lock.shield.fill", ToolThemeKey::screenshot},
+    {PDFStudioTab::ocr, "doc.text.viewfinder", ToolThemeKey::windowManager},
+    {PDFStudioTab::organize, "square.grid.2x2.fill", ToolThemeKey::pdfStudio},
+    {PDFStudioTab::imagesToPDF, "doc.richtext.fill", ToolThemeKey::pdfStudio},
 };
 
-const QStringList preferredImageTools = {QStringLiteral("images.convert"), QStringLiteral("images.remove-background"),
-                                         QStringLiteral("images.optimize"), QStringLiteral("images.screenshot")};
-const QString videoConverterID = QStringLiteral("video.convert-video");
+const QStringList preferredImageTools = {ToolID::convertImages, ToolID::removeBackground, ToolID::optimizeImages,
+                                         ToolID::screenshot};
 
 QList<DropShelfAction> toolTiles(const QList<ToolManifest>& manifests)
 {
@@ -57,8 +57,8 @@ QList<DropShelfAction> imageTiles(const QList<ToolManifest>& accepting)
 QList<ToolManifest> inVideoOrder(QList<ToolManifest> manifests)
 {
     std::stable_sort(manifests.begin(), manifests.end(), [](const ToolManifest& a, const ToolManifest& b) {
-        const bool aFirst = a.id == videoConverterID;
-        const bool bFirst = b.id == videoConverterID;
+        const bool aFirst = a.id == ToolID::convertVideo;
+        const bool bFirst = b.id == ToolID::convertVideo;
         if (aFirst != bFirst)
             return aFirst;
         return !aFirst && a.title < b.title;
@@ -92,12 +92,11 @@ DropShelfAction pdfSubtabAction(PDFStudioTab tab)
     const QString raw = toString(tab);
     for (const SubtabRow& row : subtabRows) {
         if (row.tab == tab)
-            return DropShelfAction::pdfSubtab(raw, raw, QLatin1String(row.symbol),
-                                              ToolTheme::forToolID(QLatin1String(row.themeToolID)));
+            return DropShelfAction::pdfSubtab(raw, raw, QLatin1String(row.symbol), ToolTheme::forKey(row.theme));
     }
     // The stamp tab has no tile of its own; it still opens PDF Studio.
     return DropShelfAction::pdfSubtab(raw, raw, QStringLiteral("doc.richtext.fill"),
-                                      ToolTheme::forToolID(PDFToolModule::staticManifest().id));
+                                      ToolTheme::forKey(PDFToolModule::staticManifest().themeKey));
 }
 
 QList<DropShelfAction> pdfSubtabActions(int pdfCount)

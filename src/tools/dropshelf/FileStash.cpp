@@ -1,6 +1,7 @@
 #include "tools/dropshelf/FileStash.h"
 
 #include "framework/ContentType.h"
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobContext.h"
 #include "framework/jobs/PendingOutput.h"
 #include "platform/Logging.h"
@@ -32,22 +33,23 @@ struct ActionRow {
     const char* raw;
     const char* title;
     const char* symbol;
-    const char* themeToolID; // null: the stash's own theme
+    std::optional<ToolThemeKey> theme; // none: the stash's own theme
 };
 
 constexpr ActionRow actionRows[] = {
-    {FileStashBatchAction::mergePDF, "mergePDF", "Merge PDF", "doc.on.doc.fill", "files.pdf-studio"},
-    {FileStashBatchAction::imagesToPDF, "imagesToPDF", "Images → PDF", "doc.richtext.fill", "files.pdf-studio"},
+    {FileStashBatchAction::mergePDF, "mergePDF", "Merge PDF", "doc.on.doc.fill", ToolThemeKey::pdfStudio},
+    {FileStashBatchAction::imagesToPDF, "imagesToPDF", "Images → PDF", "doc.richtext.fill", ToolThemeKey::pdfStudio},
     {FileStashBatchAction::compressPDF, "compressPDF", "Compress PDF", "arrow.down.right.and.arrow.up.left",
-     "images.optimize"},
-    {FileStashBatchAction::optimizeImages, "optimizeImages", "Optimize Images", "wand.and.stars", "images.optimize"},
+     ToolThemeKey::optimizeImages},
+    {FileStashBatchAction::optimizeImages, "optimizeImages", "Optimize Images", "wand.and.stars",
+     ToolThemeKey::optimizeImages},
     {FileStashBatchAction::convertImages, "convertImages", "Convert Images", "arrow.triangle.2.circlepath",
-     "images.convert"},
+     ToolThemeKey::convertImages},
     {FileStashBatchAction::removeBackground, "removeBackground", "Remove Background", "person.crop.rectangle",
-     "images.remove-background"},
-    {FileStashBatchAction::videoStudio, "videoStudio", "Video Studio", "film.stack", "video.convert-video"},
-    {FileStashBatchAction::compressZip, "compressZip", "Compress (.zip)", "doc.zipper", nullptr},
-    {FileStashBatchAction::copyAll, "copyAll", "Copy All", "doc.on.clipboard.fill", "files.clipboard-manager"},
+     ToolThemeKey::removeBackground},
+    {FileStashBatchAction::videoStudio, "videoStudio", "Video Studio", "film.stack", ToolThemeKey::convertVideo},
+    {FileStashBatchAction::compressZip, "compressZip", "Compress (.zip)", "doc.zipper", std::nullopt},
+    {FileStashBatchAction::copyAll, "copyAll", "Copy All", "doc.on.clipboard.fill", ToolThemeKey::clipboardManager},
 };
 
 const ActionRow& rowOf(FileStashBatchAction action) { return actionRows[int(action)]; }
@@ -231,8 +233,8 @@ QString symbol(FileStashBatchAction action) { return QLatin1String(rowOf(action)
 
 ToolTheme theme(FileStashBatchAction action)
 {
-    const char* id = rowOf(action).themeToolID;
-    return id ? ToolTheme::forToolID(QLatin1String(id)) : dropShelfStashTheme();
+    const std::optional<ToolThemeKey> key = rowOf(action).theme;
+    return key ? ToolTheme::forKey(*key) : dropShelfStashTheme();
 }
 
 QString toolID(FileStashBatchAction action)
@@ -240,10 +242,13 @@ QString toolID(FileStashBatchAction action)
     using enum FileStashBatchAction;
     switch (action) {
     case optimizeImages:
+        return ToolID::optimizeImages;
     case convertImages:
+        return ToolID::convertImages;
     case removeBackground:
+        return ToolID::removeBackground;
     case videoStudio:
-        return QLatin1String(rowOf(action).themeToolID);
+        return ToolID::convertVideo;
     default:
         return {};
     }

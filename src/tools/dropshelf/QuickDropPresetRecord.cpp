@@ -1,6 +1,7 @@
 #include "tools/dropshelf/QuickDropPresetRecord.h"
 
 #include "framework/RecordCoding.h"
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 
 #include <QHash>
@@ -18,13 +19,16 @@ struct KindRow {
     Kind kind;
     const char* raw;
     Category category;
-    const char* toolID;
+    const QString& toolID;
     const char* pdfSubtab; // null: none
     QuickDropPresetRecord::Attributes attributes(QString titleKey, QString subtitleKey, const char* symbol) const
     {
-        return {category, QLatin1String(toolID),
-                pdfSubtab ? std::optional<QString>(QString::fromUtf8(pdfSubtab)) : std::nullopt, std::move(titleKey),
-                std::move(subtitleKey), QLatin1String(symbol)};
+        return {category,
+                toolID,
+                pdfSubtab ? std::optional<QString>(QString::fromUtf8(pdfSubtab)) : std::nullopt,
+                std::move(titleKey),
+                std::move(subtitleKey),
+                QLatin1String(symbol)};
     }
 };
 
@@ -38,12 +42,12 @@ struct KindTable {
 const KindTable& kindTable()
 {
     static const KindTable table = [] {
-        constexpr auto convert = "images.convert";
-        constexpr auto optimize = "images.optimize";
-        constexpr auto removeBg = "images.remove-background";
-        constexpr auto screenshot = "images.screenshot";
-        constexpr auto pdfStudio = "files.pdf-studio";
-        constexpr auto video = "video.convert-video";
+        const QString& convert = ToolID::convertImages;
+        const QString& optimize = ToolID::optimizeImages;
+        const QString& removeBg = ToolID::removeBackground;
+        const QString& screenshot = ToolID::screenshot;
+        const QString& pdfStudio = ToolID::pdfStudio;
+        const QString& video = ToolID::convertVideo;
         constexpr const char* none = nullptr;
         struct Row {
             KindRow row;

@@ -5,6 +5,7 @@
 
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/ToolIDs.h"
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
 #include "services/localization/CountText.h"
@@ -159,8 +160,14 @@ void QuickImageActions::startImageConvertJob(ImageConversion::Format format, con
 {
     auto tracker = std::make_shared<Tracker>();
     const QString label = displayName(format);
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Convert Images")), label, context.preset.symbol, context.theme,
-                            QStringLiteral("images.convert"), context.previousSession, context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Convert Images")),
+                            label,
+                            context.preset.symbol,
+                            context.theme,
+                            ToolID::convertImages,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     display.resultBuilder = [tracker, context](const Job& job) {
         return makeImageConvertResult(job.outputs(), tracker->totals(), context);
     };
@@ -184,9 +191,14 @@ void QuickImageActions::startImageOptimizeJob(ImageOptimization::Mode mode, doub
                                               const QuickActionContext& context)
 {
     auto tracker = std::make_shared<Tracker>();
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Optimize Images")), localized(context.preset.titleKey),
-                            QStringLiteral("wand.and.stars"), context.theme, QStringLiteral("images.optimize"),
-                            context.previousSession, context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Optimize Images")),
+                            localized(context.preset.titleKey),
+                            QStringLiteral("wand.and.stars"),
+                            context.theme,
+                            ToolID::optimizeImages,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     display.resultBuilder = [self = QPointer(&jobs_), tracker, context](const Job& job) {
         const Tracker::Totals totals = tracker->totals();
         std::optional<QuickDropResult> result = makeImageOptimizeResult(job.outputs(), totals, context);
@@ -215,10 +227,14 @@ void QuickImageActions::startMetadataStripJob(bool videos, const QuickActionCont
     auto tracker = std::make_shared<Tracker>();
     const QString subtitle = localized(videos ? BRIMORA_TEXT("Lossless · Clean container")
                                               : BRIMORA_TEXT("Lossless · EXIF, GPS, Prompt, C2PA"));
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Strip Metadata")), subtitle,
-                            QStringLiteral("shield.lefthalf.filled"), context.theme,
-                            videos ? QStringLiteral("video.convert-video") : QStringLiteral("images.optimize"),
-                            context.previousSession, context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Strip Metadata")),
+                            subtitle,
+                            QStringLiteral("shield.lefthalf.filled"),
+                            context.theme,
+                            videos ? ToolID::convertVideo : ToolID::optimizeImages,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     QuickActionContext bound = context;
     bound.inputs = videos ? context.inputs : imageInputs;
     display.resultBuilder = [self = QPointer(&jobs_), tracker, bound, videos](const Job& job) {
@@ -244,10 +260,14 @@ void QuickImageActions::startBackgroundRemovalJob(BackgroundRemoval::BackgroundF
                                                   const QuickActionContext& context)
 {
     const QString label = localized(backgroundFillLabel(fill));
-    const QuickJobDisplay display{localized(BRIMORA_TEXT("Remove Background")), label,
-                                  QStringLiteral("person.crop.rectangle"), context.theme,
-                                  QStringLiteral("images.remove-background"), context.previousSession,
-                                  context.openInStudio, {}};
+    const QuickJobDisplay display{localized(BRIMORA_TEXT("Remove Background")),
+                                  label,
+                                  QStringLiteral("person.crop.rectangle"),
+                                  context.theme,
+                                  ToolID::removeBackground,
+                                  context.previousSession,
+                                  context.openInStudio,
+                                  {}};
     jobs_.startQuickBatchJob(display, display.title + QStringLiteral(" · ") + label, context.inputs, std::nullopt,
                        withMemoryBudget(decodedImageBytes, [fill](const QUrl& input, const JobContext& job) -> JobEngine::WorkResult {
                            BackgroundRemoval::Settings settings;
@@ -267,9 +287,14 @@ void QuickImageActions::startOCRCopyJob(const QuickActionContext& context)
     const QList<QUrl> inputs = context.inputs;
     const QString noText = localized(BRIMORA_TEXT("No readable text found on selected pages."));
     const QString summary = dropShelfFileSummary(inputs);
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Screenshots & OCR")), localized(BRIMORA_TEXT("Vietnamese + English")),
-                            QStringLiteral("text.viewfinder"), context.theme, QStringLiteral("images.screenshot"),
-                            context.previousSession, context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Screenshots & OCR")),
+                            localized(BRIMORA_TEXT("Vietnamese + English")),
+                            QStringLiteral("text.viewfinder"),
+                            context.theme,
+                            ToolID::screenshot,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     display.resultBuilder = [self = QPointer(&jobs_), context, noText, summary, shown = display](const Job& job)
         -> std::optional<QuickDropResult> {
         if (!self)

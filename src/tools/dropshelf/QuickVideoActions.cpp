@@ -2,7 +2,7 @@
 // converter operation per file, and the converted card of the first two.
 #include "tools/dropshelf/QuickVideoActions.h"
 
-
+#include "framework/ToolIDs.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/localization/TextFormat.h"
@@ -68,9 +68,14 @@ void QuickVideoActions::startSubtitleJob(SubtitleExportFormat format, VideoFileO
                                          const QuickActionContext& context)
 {
     const QString extension = toString(format).toUpper();
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Subtitles")), extension, QStringLiteral("captions.bubble.fill"),
-                            context.theme, QStringLiteral("video.convert-video"), context.previousSession,
-                            context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Subtitles")),
+                            extension,
+                            QStringLiteral("captions.bubble.fill"),
+                            context.theme,
+                            ToolID::convertVideo,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     display.resultBuilder = [extension, context](const Job& job) {
         return makeSubtitleResult(job.outputs(), extension, context);
     };
@@ -157,9 +162,14 @@ void QuickVideoActions::startVideoConvertJob(bool hasResult, const std::optional
     auto tracker = std::make_shared<MetadataCleanBatchTracker>();
     auto recorder = std::make_shared<ResultFileRecorder>();
     const QString presetTitle = localized(context.preset.titleKey);
-    QuickJobDisplay display{localized(BRIMORA_TEXT("Video Studio")), presetTitle, QStringLiteral("film.stack"),
-                            context.theme, QStringLiteral("video.convert-video"), context.previousSession,
-                            context.openInStudio, {}};
+    QuickJobDisplay display{localized(BRIMORA_TEXT("Video Studio")),
+                            presetTitle,
+                            QStringLiteral("film.stack"),
+                            context.theme,
+                            ToolID::convertVideo,
+                            context.previousSession,
+                            context.openInStudio,
+                            {}};
     if (hasResult)
         display.resultBuilder = [tracker, recorder, resultTitle, context, whatWouldShrinkIt](const Job& job) {
             return makeVideoConvertResult(job.outputs(), tracker->totals(), resultTitle, context, recorder->files(),

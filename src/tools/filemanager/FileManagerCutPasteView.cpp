@@ -122,7 +122,7 @@ FileManagerCutPasteView::~FileManagerCutPasteView() = default;
 
 void FileManagerCutPasteView::build()
 {
-    const ToolTheme theme = ToolTheme::forToolID(FileManagerToolModule::toolID);
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::fileManagerCutPaste);
     const double scale = context_.theme.fontScale();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

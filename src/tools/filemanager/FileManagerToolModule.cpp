@@ -1,5 +1,6 @@
 #include "tools/filemanager/FileManagerToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/filemanager/FileManagerCutPaste.h"
 #include "tools/filemanager/FileManagerCutPasteView.h"
@@ -9,7 +10,7 @@
 const ToolManifest& FileManagerToolModule::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = toolID,
+        .id = ToolID::fileManagerCutPaste,
         .title = BRIMORA_TEXT("Cut & Paste Files"),
         .summary = BRIMORA_TEXT("Move files with Ctrl+X, then Ctrl+V in the file manager; a cut left for 5 minutes "
                                 "becomes a copy."),
@@ -19,6 +20,8 @@ const ToolManifest& FileManagerToolModule::staticManifest()
                      QStringLiteral("cmd+x")},
         .accepts = {},
         .permissions = {Permission::accessibility},
+        .themeKey = ToolThemeKey::fileManagerCutPaste,
+        .logCategory = lcFileManager,
     };
     return manifest;
 }

@@ -6,7 +6,6 @@
 // description, its page, and the start of the cut tracking at launch.
 class FileManagerToolModule : public ToolModule {
 public:
-    static inline const QString toolID = QStringLiteral("files.finder-cut-paste");
     static const ToolManifest& staticManifest();
 
     const ToolManifest& manifest() const override { return staticManifest(); }

@@ -45,10 +45,9 @@ WindowManager::Environment WindowManager::Environment::system()
     env.clock = &hostSeconds;
     env.isTrusted = [] { return permissionStatus(Permission::accessibility) == PermissionStatus::granted; };
     env.showToast = [](const Toast& toast) {
-        StudioToastController::shared().show(toast.title,
-                                             toast.subtitle.isEmpty() ? std::nullopt : std::optional(toast.subtitle),
-                                             toast.symbol, ToolTheme::forToolID(QString::fromLatin1(toolID)),
-                                             toast.options);
+        StudioToastController::shared().show(
+            toast.title, toast.subtitle.isEmpty() ? std::nullopt : std::optional(toast.subtitle), toast.symbol,
+            ToolTheme::forKey(ToolThemeKey::windowManager), toast.options);
     };
     env.dragSnap = WindowDragSnapController::Environment::system();
     env.easyMove = EasyMoveResizeController::Environment::system();

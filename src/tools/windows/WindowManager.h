@@ -34,8 +34,6 @@ class SettingsStore;
 class WindowManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* toolID = "windows.window-manager";
-
     // One toast of the manager: texts already translated, in the manager's theme.
     struct Toast {
         QString title;

@@ -1,5 +1,6 @@
 #include "tools/windows/WindowManagerTool.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/windows/WindowManager.h"
 #include "tools/windows/WindowManagerView.h"
@@ -9,7 +10,7 @@
 const ToolManifest& WindowManagerTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(WindowManager::toolID),
+        .id = ToolID::windowManager,
         .title = BRIMORA_TEXT("Window Manager"),
         .summary = BRIMORA_TEXT("Snap, resize and move the front window with keyboard shortcuts."),
         .category = ToolCategory::windows,
@@ -18,16 +19,18 @@ const ToolManifest& WindowManagerTool::staticManifest()
                      QStringLiteral("tile"), QStringLiteral("resize"), QStringLiteral("shortcut")},
         .accepts = {},
         .permissions = {Permission::accessibility},
+        .themeKey = ToolThemeKey::windowManager,
+        .logCategory = lcWindows,
     };
     return manifest;
 }
 
 std::unique_ptr<QWidget> WindowManagerTool::makeMainView() const
 {
-    return std::make_unique<ToolPage>(staticManifest(),
-                                      std::make_unique<WindowManagerView>(WindowManager::shared(),
-                                                                          LocalizationCenter::shared(),
-                                                                          ToolTheme::forToolID(staticManifest().id)));
+    return std::make_unique<ToolPage>(
+        staticManifest(),
+        std::make_unique<WindowManagerView>(WindowManager::shared(), LocalizationCenter::shared(),
+                                            ToolTheme::forKey(staticManifest().themeKey)));
 }
 
 std::unique_ptr<QWidget> WindowManagerTool::makeSettingsView() const { return makeShortcutSettingsView(); }

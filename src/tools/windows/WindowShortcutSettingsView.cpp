@@ -58,7 +58,7 @@ void setTextColor(QLabel* label, const QColor& color)
 
 WindowShortcutSettingsView::WindowShortcutSettingsView(WindowManager& manager, LocalizationCenter& l10n,
                                                        QWidget* parent)
-    : QWidget(parent), manager_(manager), l10n_(l10n), theme_(ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID)))
+    : QWidget(parent), manager_(manager), l10n_(l10n), theme_(ToolTheme::forKey(ToolThemeKey::windowManager))
 {
     setObjectName(QStringLiteral("WindowShortcutSettingsView"));
     auto* column = new QVBoxLayout(this);

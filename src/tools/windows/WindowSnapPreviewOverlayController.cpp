@@ -200,8 +200,7 @@ void WindowSnapPreviewOverlayController::makePanel()
 {
     panelComposited_ = windowSystem_.composites();
     panelCut_ = !panelComposited_ && X11ServerDrawing::takesRGB32();
-    panel_ = new WindowSnapPreviewOverlayView(model_, ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID)),
-                                              panelCut_);
+    panel_ = new WindowSnapPreviewOverlayView(model_, ToolTheme::forKey(ToolThemeKey::windowManager), panelCut_);
     panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                            | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -1,5 +1,6 @@
 #include "ui/pages/JobRow.h"
 
+#include "framework/ToolManifest.h"
 #include "framework/jobs/Job.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/LocalizationCenter.h"
@@ -93,7 +94,7 @@ JobRow::JobRow(Job* job, StudioPageContext context, QWidget* parent)
 
 JobRow::~JobRow() = default;
 
-ToolTheme JobRow::theme() const { return ToolTheme::forToolID(job_ ? job_->toolID() : QString()); }
+ToolTheme JobRow::theme() const { return job_ ? toolThemeForID(job_->toolID()) : ToolTheme::accent(); }
 
 QColor JobRow::tint(bool legible) const
 {

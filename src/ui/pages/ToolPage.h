@@ -25,7 +25,7 @@ public:
              QWidget* parent = nullptr);
 
     const ToolManifest& manifest() const { return manifest_; }
-    ToolTheme theme() const { return ToolTheme::forToolID(manifest_.id); }
+    ToolTheme theme() const { return ToolTheme::forKey(manifest_.themeKey); }
     QWidget* content() const { return content_; }
     StudioPageHeader* header() const { return header_; }
     ToolHeaderJobStatusPill* statusPill() const { return pill_; }

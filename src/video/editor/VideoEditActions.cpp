@@ -1,5 +1,6 @@
 #include "video/editor/VideoEditActions.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/AtomicFileWrite.h"
 #include "services/futures/WaitingWork.h"
@@ -23,8 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString toolID = QStringLiteral("video.record-screen");
 
 // Where a new zoom or mask starts and ends: at the playhead, kept clear of the
 // recording's last `tail` seconds, at most `length` long.
@@ -332,8 +331,9 @@ void VideoEditActions::exportCaptions(SubtitleExportFormat format)
     const QString name = QFileInfo(path).fileName();
     const QString kind = extension.toUpper();
     document_.setStatusText(formatText(localized(BRIMORA_TEXT("Saved %@")), {name}));
-    services.jobEngine->recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {kind, name}), toolID,
-                                           {QUrl::fromLocalFile(path)}, ArtifactKind::file, kind, true);
+    services.jobEngine->recordCompletedJob(formatText(localized(BRIMORA_TEXT("Save %@ — %@")), {kind, name}),
+                                           ToolID::recordScreen, {QUrl::fromLocalFile(path)}, ArtifactKind::file, kind,
+                                           true);
 }
 
 void VideoEditActions::onExportVideo()
@@ -368,7 +368,7 @@ void VideoEditActions::onExportVideo()
                            setActionRun(&VideoEditActions::export_, false, 1.0);
                            document_.setStatusText(formatText(localized(BRIMORA_TEXT("Export complete: %@")), {name}));
                            actionServices().jobEngine->recordCompletedJob(
-                               formatText(localized(BRIMORA_TEXT("Export Video — %@")), {name}), toolID,
+                               formatText(localized(BRIMORA_TEXT("Export Video — %@")), {name}), ToolID::recordScreen,
                                {QUrl::fromLocalFile(path)}, ArtifactKind::video, note, true);
                            return;
                        }

@@ -146,7 +146,7 @@ TEST_F(Engine, AFailureEndsTheJobWithItsMessageAndOneNotice)
     EXPECT_EQ(failuresShown[0].title, localized(QStringLiteral("Task Failed")));
     EXPECT_EQ(failuresShown[0].subtitle, QStringLiteral("The PDF is locked."));
     EXPECT_EQ(failuresShown[0].symbol, QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_EQ(failuresShown[0].theme, ToolTheme::forToolID(QStringLiteral("files.pdf-studio")));
+    EXPECT_EQ(failuresShown[0].theme, ToolTheme::forKey(ToolThemeKey::pdfStudio));
     EXPECT_EQ(failuresShown[0].seconds, 5);
 
     // Without a presenter, and with notifyOnFailure off, nothing is shown.

@@ -1,6 +1,7 @@
 // The recording session store: phases and shortcuts, pausing, purges, the
 // preview hand-over, sources, window presets and the library refresh.
 #include "framework/movie/PreviewPlayer.h"
+#include "framework/ToolIDs.h"
 #include "recording/engine/PauseClock.h"
 #include "recording/overlay/RecordingHUDController.h"
 #include "recording/session/RecordScreenTool.h"
@@ -113,7 +114,7 @@ TEST_F(RecordingStore, PurgesReleaseThePlayerUnlessThePageIsInUseOrARecordingRun
         bool keeps;
     };
     const QList<Case> cases{
-        {"soft on the page", PurgeLevel::soft(RecordingSessionStore::recordScreenToolID), Phase::idle, true},
+        {"soft on the page", PurgeLevel::soft(ToolID::recordScreen), Phase::idle, true},
         {"soft elsewhere", PurgeLevel::soft(QStringLiteral("images.screenshot")), Phase::idle, false},
         {"soft with no tool", PurgeLevel::soft(), Phase::idle, false},
         {"aggressive", PurgeLevel::aggressive(), Phase::idle, false},
@@ -321,9 +322,9 @@ TEST_F(RecordingStore, TheToolsStartBindsAndRegistersOnceAndItsCardsAreTheShortc
 TEST_F(RecordingStore, TheSidebarRowSpinsFromStartToStopAndWhileTheFallbackRecords)
 {
     RecordingSessionStore& s = makeStore();
-    const QString id = RecordingSessionStore::recordScreenToolID;
-    SidebarToolRow row(id, QStringLiteral("Record Screen"), QStringLiteral("record.circle"), ToolTheme::forToolID(id),
-                       false, views.theme, s);
+    const QString id = ToolID::recordScreen;
+    SidebarToolRow row(id, QStringLiteral("Record Screen"), QStringLiteral("record.circle"),
+                       ToolTheme::forKey(ToolThemeKey::recordScreen), false, views.theme, s);
     row.resize(220, 40);
     row.show();
     ASSERT_NE(row.busySpinner(), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "platform/FloatingPanelSystem.h"
 #include "platform/SettingsStore.h"
@@ -73,7 +74,7 @@ protected:
     void showRecordScreenPage()
     {
         navigation.nav.setMainWindowVisible(true);
-        navigation.nav.setSelection(SidebarSelection::tool(RecordingSessionStore::recordScreenToolID));
+        navigation.nav.setSelection(SidebarSelection::tool(ToolID::recordScreen));
     }
 
     static QFuture<bool> answer(bool value)

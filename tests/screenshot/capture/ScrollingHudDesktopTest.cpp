@@ -111,7 +111,7 @@ TEST_F(ScrollingHudOnDesktop, BorderIsAboveOnEveryDesktopAndLetsClicksAndTheWhee
     ASSERT_TRUE(onDash.has_value());
     // The dash is drawn there in the theme's colour (without a compositor its
     // opacity shows as a darker shade, blended it shows lighter).
-    const QColor primary = ToolTheme::forToolID(QStringLiteral("images.screenshot")).primary;
+    const QColor primary = ToolTheme::forKey(ToolThemeKey::screenshot).primary;
     const QColor shaded = QColor::fromRgbF(primary.redF() * 0.92f, primary.greenF() * 0.92f, primary.blueF() * 0.92f);
     EXPECT_TRUE(waitUntil([&] { return near(pixel(*onDash), shaded) || near(pixel(*onDash), primary); }))
         << pixel(*onDash).name();

@@ -68,7 +68,7 @@ TEST(ScrollingHudStatus, EachStatusHasItsTextSymbolAndColour)
         QColor light;
         QColor dark;
     };
-    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("images.screenshot"));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::screenshot);
     const QColor green(52, 199, 89), darkGreen(48, 209, 88);
     const QColor orange(255, 149, 0), darkOrange(255, 159, 10);
     const QList<Case> cases{

@@ -49,7 +49,7 @@ protected:
     ViewServices services;
     ScrollingCaptureSessionController controller;
     ScrollingCaptureHUDView view{controller, services.theme, services.l10n,
-                                 ToolTheme::forToolID(QStringLiteral("images.screenshot"))};
+                                 ToolTheme::forKey(ToolThemeKey::screenshot)};
 
     void SetUp() override { view.resize(268, 440); }
 };

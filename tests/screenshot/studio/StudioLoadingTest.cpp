@@ -1,4 +1,5 @@
 // How sources come into the Studio store and go out of it.
+#include "framework/ToolIDs.h"
 #include "StudioFixture.h"
 
 // A namespace of its own keeps this file's local names apart in a batch build.
@@ -8,7 +9,7 @@ namespace {
 
 using Studio = StudioFixture;
 
-const QString tool = ScreenshotStudioStore::toolID;
+const QString tool = ToolID::screenshot;
 
 // Activation as the page runs it: with what navigation holds for the tool.
 void activateFromNavigation(ScreenshotStudioStore& store, const AppNavigation& nav)

@@ -2,6 +2,7 @@
 // with its status line and a painted preview, the status line's hint and
 // count, and the tool settings a selected annotation hands on.
 #include "screenshot/studio/ScreenshotStudioView.h"
+#include "framework/ToolIDs.h"
 #include "screenshot/studio/StudioCanvasView.h"
 #include "screenshot/studio/StudioStatusLine.h"
 #include "StudioFixture.h"
@@ -72,7 +73,7 @@ TEST_F(StudioPage, AHandedOverFileShowsItsStatusAndThePreviewPaintsIt)
     shot.fill(QColor(240, 200, 20));
     QPainter(&shot).fillRect(QRect(500, 250, 1000, 500), QColor(30, 160, 90));
     const QUrl file = writeImageFile(QStringLiteral("shot-2000x1000.png"), shot);
-    navigation.nav.openTool(ScreenshotStudioStore::toolID, {file});
+    navigation.nav.openTool(ToolID::screenshot, {file});
 
     ScreenshotStudioView& shown = makePage();
     shown.show();

@@ -3,6 +3,7 @@
 // text capture's recognition, and how the drawer goes away.
 #include "StudioAnnotatingFixture.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/Artifact.h"
 #include "framework/jobs/JobEngine.h"
 #include "screenshot/studio/AnalysisRegion.h"
@@ -138,7 +139,7 @@ TEST_F(StudioRecognizedText, SaveWritesTheEditedTrimmedTextUnderFreeNamesAndReco
         ASSERT_EQ(job->outputs().size(), 1);
         EXPECT_EQ(job->outputs()[0].note, QStringLiteral("TXT"));
         EXPECT_EQ(job->outputs()[0].kind, ArtifactKind::file);
-        EXPECT_EQ(job->toolID(), ScreenshotStudioStore::toolID);
+        EXPECT_EQ(job->toolID(), ToolID::screenshot);
     }
     QStringList expected{QStringLiteral("Save TXT — ") + names[0], QStringLiteral("Save TXT — ") + names[1]};
     titles.sort();

@@ -1,4 +1,5 @@
 // Giving the source up under memory pressure and taking it back, on real files.
+#include "framework/ToolIDs.h"
 #include "StudioFixture.h"
 
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace {
 
 using StudioSpill = StudioFixture;
 
-const QString tool = ScreenshotStudioStore::toolID;
+const QString tool = ToolID::screenshot;
 
 // A capture in the store with one edit, the window away, the preview rendered.
 struct Edited {

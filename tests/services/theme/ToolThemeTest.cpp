@@ -1,5 +1,7 @@
-// Tool colour identities and the permission themes that borrow them.
+// Tool colour identities, found by key or through a manifest, and the permission
+// themes that borrow them.
 #include "framework/PermissionTheme.h"
+#include "framework/ToolManifest.h"
 #include "services/theme/Appearance.h"
 #include "services/theme/ToolTheme.h"
 
@@ -9,58 +11,68 @@
 // A namespace of its own keeps this file's local names apart in a batch build.
 namespace ToolThemeTestFile {
 
-TEST(ToolThemes, TableRowsByExactID)
+TEST(ToolThemes, OneRowAKey)
 {
-    const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+    using enum ToolThemeKey;
+    const ToolTheme pdf = ToolTheme::forKey(pdfStudio);
     EXPECT_EQ(pdf.primary, QColor(212, 68, 60));
     EXPECT_EQ(pdf.badgeFill, QColor(229, 83, 75));
     EXPECT_EQ(pdf.badgeIcon, QColor(Qt::white));
-    for (const char* near : {"files.PDF-studio", "files.pdf-studio ", ""})
-        EXPECT_EQ(ToolTheme::forToolID(QString::fromLatin1(near)), ToolTheme::accent()) << near;
+    EXPECT_EQ(ToolTheme::forKey(accent), ToolTheme::accent());
 
-    const ToolTheme windows = ToolTheme::forToolID(QStringLiteral("windows.window-manager"));
-    EXPECT_EQ(windows.badgeIcon, QColor(16, 74, 116));
-    EXPECT_EQ(ToolTheme::forToolID(QStringLiteral("images.convert")).badgeFill, QColor(0, 0, 0));
+    EXPECT_EQ(ToolTheme::forKey(windowManager).badgeIcon, QColor(16, 74, 116));
+    EXPECT_EQ(ToolTheme::forKey(convertImages).badgeFill, QColor(0, 0, 0));
 
     // Twelve distinct rows, none of them the accent theme.
-    const QStringList ids = {"video.record-screen",   "images.screenshot",       "screen.displays",
-                             "images.remove-background", "images.convert",       "images.optimize",
-                             "video.convert-video",   "windows.window-manager",  "files.clipboard-manager",
-                             "files.finder-cut-paste", "files.free-up-space",    "files.pdf-studio"};
+    const ToolThemeKey keys[] = {recordScreen,     screenshot,          displays,     removeBackground,
+                                 convertImages,    optimizeImages,      convertVideo, windowManager,
+                                 clipboardManager, fileManagerCutPaste, freeUpSpace,  pdfStudio};
     QSet<ToolTheme> themes;
-    for (const QString& id : ids) {
-        EXPECT_NE(ToolTheme::forToolID(id), ToolTheme::accent()) << id;
-        themes.insert(ToolTheme::forToolID(id));
+    for (const ToolThemeKey key : keys) {
+        EXPECT_NE(ToolTheme::forKey(key), ToolTheme::accent()) << int(key);
+        themes.insert(ToolTheme::forKey(key));
     }
     EXPECT_EQ(themes.size(), 12);
-    EXPECT_EQ(ToolTheme::freeUpSpace(), ToolTheme::forToolID(QStringLiteral("files.free-up-space")));
+    EXPECT_EQ(ToolTheme::freeUpSpace(), ToolTheme::forKey(freeUpSpace));
     EXPECT_EQ(ToolTheme::recordScreen().primary, QColor(220, 62, 86));
     EXPECT_EQ(ToolTheme::bugReport().secondary, QColor(230, 140, 42));
 }
 
+TEST(ToolThemes, AToolIDFindsItsColoursThroughItsManifest)
+{
+    addKnownToolManifest({.id = QStringLiteral("test.themed"), .themeKey = ToolThemeKey::pdfStudio});
+    EXPECT_EQ(toolThemeForID(QStringLiteral("test.themed")), ToolTheme::forKey(ToolThemeKey::pdfStudio));
+    for (const char* unknown : {"test.THEMED", "test.themed ", ""})
+        EXPECT_EQ(toolThemeForID(QString::fromLatin1(unknown)), ToolTheme::accent()) << unknown;
+}
+
 TEST(ToolThemes, ClipboardSharesThePlaceholderButIsNotTheAccentTheme)
 {
-    const ToolTheme clipboard = ToolTheme::forToolID(QStringLiteral("files.clipboard-manager"));
+    const ToolTheme clipboard = ToolTheme::forKey(ToolThemeKey::clipboardManager);
     EXPECT_EQ(clipboard.primary, ToolTheme::accent().primary);
     EXPECT_EQ(clipboard.badgeFill, ToolTheme::accent().badgeFill);
     EXPECT_NE(clipboard, ToolTheme::accent());
     EXPECT_TRUE(isAccentPlaceholder(ToolTheme::accent().primary));
     // Same lookups: equal and same hash.
-    EXPECT_EQ(qHash(clipboard), qHash(ToolTheme::forToolID(QStringLiteral("files.clipboard-manager"))));
+    EXPECT_EQ(qHash(clipboard), qHash(ToolTheme::forKey(ToolThemeKey::clipboardManager)));
 }
 
 TEST(ToolThemes, PermissionsBorrowToolThemes)
 {
     const struct {
         Permission permission;
-        const char* toolID;
+        ToolThemeKey tool;
     } rows[] = {
-        {Permission::screenRecording, "images.screenshot"},  {Permission::accessibility, "windows.window-manager"},
-        {Permission::camera, "video.record-screen"},         {Permission::microphone, "images.optimize"},
-        {Permission::speechRecognition, "video.convert-video"}, {Permission::fullDiskAccess, "files.free-up-space"},
+        {Permission::screenRecording, ToolThemeKey::screenshot},
+        {Permission::accessibility, ToolThemeKey::windowManager},
+        {Permission::camera, ToolThemeKey::recordScreen},
+        {Permission::microphone, ToolThemeKey::optimizeImages},
+        {Permission::speechRecognition, ToolThemeKey::convertVideo},
+        {Permission::fullDiskAccess, ToolThemeKey::freeUpSpace},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(permissionTheme(row.permission), ToolTheme::forToolID(QString::fromLatin1(row.toolID))) << row.toolID;
+        EXPECT_EQ(permissionTheme(row.permission), ToolTheme::forKey(row.tool))
+            << toString(row.permission).toStdString();
 }
 
 } // namespace ToolThemeTestFile

@@ -1,5 +1,6 @@
 #include "HomeFixture.h"
 
+#include "support/TestTools.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ ToolManifest describe(const char* id, const char* title, ToolCategory category, 
     manifest.category = category;
     manifest.symbol = QStringLiteral("photo.fill");
     manifest.accepts = std::move(accepts);
+    dressAsShippedTool(manifest);
     return manifest;
 }
 

@@ -1,6 +1,7 @@
 // The command palette's rows, search, selection and keys, on real widgets.
 #include "shell/palette/PaletteFixture.h"
 
+#include "framework/ToolIDs.h"
 #include "shell/palette/CommandPaletteItems.h"
 #include "shell/palette/CommandPaletteRow.h"
 #include "support/bugreport/BugReportManager.h"
@@ -56,7 +57,7 @@ TEST(CommandPalette, EmptyOrBlankQueryListsToolsInRegistryOrderThenTheActions)
     EXPECT_EQ(convert.subtitle, QStringLiteral("Change picture formats"));
     EXPECT_EQ(convert.searchKeywords, QStringLiteral("Convert Images Change picture formats png jpeg webp"));
     EXPECT_EQ(convert.symbol, QStringLiteral("photo.fill"));
-    EXPECT_EQ(convert.theme, ToolTheme::forToolID(QStringLiteral("images.convert")));
+    EXPECT_EQ(convert.theme, ToolTheme::forKey(ToolThemeKey::convertImages));
     EXPECT_EQ(convert.hint, QStringList{QStringLiteral("↩")});
 }
 
@@ -319,15 +320,15 @@ TEST(CommandPalette, RunningAppsRowOpensTheFreeUpSpaceToolOnItsRunningAppsTab)
     const CommandPaletteItem row = itemWithID(f.palette->allItems(), QStringLiteral("action.open-running-apps"));
     EXPECT_EQ(row.title, QStringLiteral("Running Apps & RAM"));
     EXPECT_EQ(row.symbol, QStringLiteral("memorychip.fill"));
-    EXPECT_EQ(row.theme, ToolTheme::forToolID(FreeUpSpaceStore::toolID));
+    EXPECT_EQ(row.theme, ToolTheme::forKey(ToolThemeKey::freeUpSpace));
     f.setQuery(QStringLiteral("force quit"));
     EXPECT_EQ(f.shownIDs(), QStringList{QStringLiteral("action.open-running-apps")});
 
     row.run();
     EXPECT_EQ(f.freeUpSpace.tab(), FreeUpSpaceStore::Tab::runningApps);
-    EXPECT_EQ(f.navigation.selection(), SidebarSelection::tool(FreeUpSpaceStore::toolID));
-    EXPECT_EQ(f.navigation.preferredSubtabByTool().value(FreeUpSpaceStore::toolID), QStringLiteral("Running Apps & RAM"));
-    EXPECT_TRUE(f.navigation.initialFilesByTool().value(FreeUpSpaceStore::toolID).isEmpty());
+    EXPECT_EQ(f.navigation.selection(), SidebarSelection::tool(ToolID::freeUpSpace));
+    EXPECT_EQ(f.navigation.preferredSubtabByTool().value(ToolID::freeUpSpace), QStringLiteral("Running Apps & RAM"));
+    EXPECT_TRUE(f.navigation.initialFilesByTool().value(ToolID::freeUpSpace).isEmpty());
 }
 
 TEST(CommandPalette, BatteryRowShowsTheStatusOrThatThereIsNoBattery)

@@ -1,5 +1,6 @@
 #include "shell/palette/PaletteFixture.h"
 
+#include "support/TestTools.h"
 #include "tools/utilities/QuickScratchpadController.h"
 #include "tools/utilities/QRCodeController.h"
 #include "support/bugreport/BugReportManager.h"
@@ -17,6 +18,7 @@ ToolManifest manifest(const char* id, const char* title, const char* summary, QS
     m.summary = QString::fromUtf8(summary);
     m.keywords = std::move(keywords);
     m.symbol = QString::fromUtf8(symbol);
+    dressAsShippedTool(m);
     return m;
 }
 

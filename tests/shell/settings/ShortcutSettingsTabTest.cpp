@@ -1,4 +1,5 @@
 // The Shortcut tab over a registry of the test's own.
+#include "support/TestTools.h"
 #include "navigation/ToolRegistry.h"
 #include "services/theme/ToolTheme.h"
 #include "shell/settings/QuickUtilitiesShortcutSettingsView.h"
@@ -24,6 +25,7 @@ public:
         manifest_.id = QString::fromLatin1(id);
         manifest_.title = QString::fromLatin1(title);
         manifest_.symbol = QString::fromLatin1(symbol);
+        dressAsShippedTool(manifest_);
     }
     const ToolManifest& manifest() const override { return manifest_; }
     std::unique_ptr<QWidget> makeMainView() const override { return std::make_unique<QWidget>(); }

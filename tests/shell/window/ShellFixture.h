@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestTools.h"
 #include "ui/pages/PagesFixture.h"
 
 #include "shell/window/StudioShellContext.h"
@@ -19,6 +20,7 @@ public:
         manifest_.title = std::move(title);
         manifest_.symbol = std::move(symbol);
         manifest_.accepts = std::move(accepts);
+        dressAsShippedTool(manifest_);
     }
     const ToolManifest& manifest() const override { return manifest_; }
     std::unique_ptr<QWidget> makeMainView() const override

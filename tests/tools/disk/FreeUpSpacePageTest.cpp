@@ -1,6 +1,7 @@
 // The Free Up Space page's pieces, headless: the finding card's long lists, the
 // volume card's level, the page's Alt tracking and the sidebar row's spinner.
 #include "tools/disk/StoreFixture.h"
+#include "framework/ToolIDs.h"
 #include "support/ReviewPictures.h"
 
 #include "framework/ByteCountFormatter.h"
@@ -44,7 +45,7 @@ struct CardFixture {
     ViewServices services;
     QSet<QUrl> excluded;
     CleanupFinding finding;
-    CleanupFindingCard card{ToolTheme::forToolID(FreeUpSpaceStore::toolID),
+    CleanupFindingCard card{ToolTheme::forKey(ToolThemeKey::freeUpSpace),
                             {[](bool) {}, [] {},
                              [this](const QSet<QUrl>& set) {
                                  excluded = set;
@@ -145,7 +146,7 @@ TEST(DiskUsage, TheLevelTurnsOrangeOnlyAboveEightyFivePercent)
         {100, 0, 100, true},
         {1000, 995, 1, false},    // 0.5 % rounds away from zero
     };
-    const QColor primary = ToolTheme::forToolID(FreeUpSpaceStore::toolID).primary;
+    const QColor primary = ToolTheme::forKey(ToolThemeKey::freeUpSpace).primary;
     for (const Case& c : cases) {
         const double fraction = DiskUsage::usedFraction(c.total, c.available);
         EXPECT_EQ(DiskUsage::percentage(fraction), c.percent) << c.total << " " << c.available;
@@ -158,7 +159,7 @@ TEST(DiskUsage, TheLevelTurnsOrangeOnlyAboveEightyFivePercent)
 TEST(DiskVolumeCard, ShowsTheFiguresAndKeepsTheBarsMinimumWidth)
 {
     ViewServices services;
-    const ToolTheme theme = ToolTheme::forToolID(FreeUpSpaceStore::toolID);
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::freeUpSpace);
     DiskVolumeCard card(theme, services.theme, services.l10n);
     card.resize(600, 120);
     card.show();
@@ -176,7 +177,7 @@ TEST(DiskVolumeCard, ShowsTheFiguresAndKeepsTheBarsMinimumWidth)
     EXPECT_EQ(card.levelColor(), StatusColors::orange(card.colorScheme()));
     EXPECT_EQ(card.availableLabel()->text(), QStringLiteral("100 MB available of 1 GB"));
     EXPECT_NEAR(card.usageBar()->fillRect().width(), card.usageBar()->width() * 0.9, 1);
-    const ToolTheme recording = ToolTheme::forToolID(QStringLiteral("video.record-screen"));
+    const ToolTheme recording = ToolTheme::forKey(ToolThemeKey::recordScreen);
     EXPECT_EQ(DiskUsage::fillColors(0.9, theme), std::pair(recording.primary, recording.secondary));
     EXPECT_EQ(DiskUsage::fillColors(0.85, theme), std::pair(theme.primary, theme.secondary));
 }
@@ -333,8 +334,8 @@ TEST(SidebarToolRow, TheFreeUpSpaceRowSpinsWhileTheStoreWorksButNotForADrill)
 {
     StoreFixture f;
     ASSERT_TRUE(f.home.sh("mkdir -p tree/a/b/c/d && fallocate -l 16K tree/a/b/c/d/f"));
-    SidebarToolRow row(FreeUpSpaceStore::toolID, QStringLiteral("Free Up Space"), FreeUpSpaceStore::toolSymbol,
-                       ToolTheme::forToolID(FreeUpSpaceStore::toolID), false, f.toasts.theme, f.store);
+    SidebarToolRow row(ToolID::freeUpSpace, QStringLiteral("Free Up Space"), FreeUpSpaceStore::toolSymbol,
+                       ToolTheme::forKey(ToolThemeKey::freeUpSpace), false, f.toasts.theme, f.store);
     row.resize(220, 40);
     row.show();
     ASSERT_NE(row.busySpinner(), nullptr);
@@ -363,7 +364,7 @@ TEST(SidebarToolRow, TheFreeUpSpaceRowSpinsWhileTheStoreWorksButNotForADrill)
 
     // Other tools have no spinner.
     SidebarToolRow other(QStringLiteral("images.convert"), QStringLiteral("Convert Images"), QStringLiteral("photo"),
-                         ToolTheme::forToolID(QStringLiteral("images.convert")), false, f.toasts.theme);
+                         ToolTheme::forKey(ToolThemeKey::convertImages), false, f.toasts.theme);
     EXPECT_EQ(other.busySpinner(), nullptr);
 }
 
@@ -372,9 +373,9 @@ TEST(SidebarToolRow, TheSharedRowLeavesTheStoreToThePageAndJoinsItThen)
     StoreFixture f;
     ASSERT_EQ(FreeUpSpaceStore::existing(), nullptr) << "run alone, as ctest does";
     const auto makeRow = [&] {
-        return std::make_unique<SidebarToolRow>(FreeUpSpaceStore::toolID, QStringLiteral("Free Up Space"),
+        return std::make_unique<SidebarToolRow>(ToolID::freeUpSpace, QStringLiteral("Free Up Space"),
                                                 FreeUpSpaceStore::toolSymbol,
-                                                ToolTheme::forToolID(FreeUpSpaceStore::toolID), false, f.toasts.theme);
+                                                ToolTheme::forKey(ToolThemeKey::freeUpSpace), false, f.toasts.theme);
     };
     auto row = makeRow();
     makeRow().reset(); // a row gone before the store is made is not called

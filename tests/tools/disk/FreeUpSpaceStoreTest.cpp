@@ -2,6 +2,7 @@
 #include "tools/disk/StoreFixture.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/ToolIDs.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ TEST(FreeUpSpaceStore, StatusLinesAndTabTitlesBuiltAtRunTimeAreInVietnamese)
 TEST(FreeUpSpaceStore, ToastOffersNoActionWhileTheUserLooksAndTheActionOpensTheTab)
 {
     StoreFixture f;
-    f.navigation.setSelection(SidebarSelection::tool(FreeUpSpaceStore::toolID));
+    f.navigation.setSelection(SidebarSelection::tool(ToolID::freeUpSpace));
     f.store.startCleanupScan(true);
     ASSERT_TRUE(waitUntil([&] { return f.toastTokens.size() == 1; }));
     EXPECT_EQ(f.lastToast()->actionTitle, std::nullopt);
@@ -116,7 +117,7 @@ TEST(FreeUpSpaceStore, ToastOffersNoActionWhileTheUserLooksAndTheActionOpensTheT
     f.toasts.controller.performAction([&] { f.store.revealTab(FreeUpSpaceStore::Tab::cleanup); },
                                       f.toasts.controller.currentToken(), true);
     EXPECT_EQ(f.store.tab(), FreeUpSpaceStore::Tab::cleanup);
-    EXPECT_EQ(f.navigation.selection().toolID, FreeUpSpaceStore::toolID);
+    EXPECT_EQ(f.navigation.selection().toolID, ToolID::freeUpSpace);
 }
 
 TEST(FreeUpSpaceStore, TwoQuickStartsPublishOnlyTheSecondRun)

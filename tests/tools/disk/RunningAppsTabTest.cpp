@@ -2,6 +2,7 @@
 // bars and empty states, the filter, the batch card's force strip and the
 // order of the protected chips.
 #include "framework/ByteCountFormatter.h"
+#include "framework/ToolIDs.h"
 #include "support/ViewServices.h"
 #include "tools/disk/pages/BatchQuitCard.h"
 #include "tools/disk/pages/DiskMemoryCard.h"
@@ -26,7 +27,7 @@ namespace RunningAppsTabTestFile {
 
 namespace {
 
-const ToolTheme theme = ToolTheme::forToolID(FreeUpSpaceStore::toolID);
+const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::freeUpSpace);
 
 RunningAppInfo app(qint32 pid, const char* name, quint64 bytes, std::optional<QString> id = std::nullopt)
 {
@@ -77,7 +78,7 @@ TEST(DiskMemoryCard, TheLevelTurnsOrangeOnlyAboveEightyFivePercentAndNoFiguresSa
     DiskMemoryCard card(theme, services.theme, services.l10n);
     card.resize(600, 120);
     card.show();
-    const ToolTheme recording = ToolTheme::forToolID(QStringLiteral("video.record-screen"));
+    const ToolTheme recording = ToolTheme::forKey(ToolThemeKey::recordScreen);
     const QColor orange = StatusColors::orange(card.colorScheme());
 
     const struct {

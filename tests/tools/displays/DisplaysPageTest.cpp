@@ -36,7 +36,7 @@ protected:
         if (!manager)
             started();
         page = std::make_unique<DisplaysToolView>(*manager, LocalizationCenter::shared(),
-                                                  ToolTheme::forToolID(QStringLiteral("screen.displays")));
+                                                  ToolTheme::forKey(ToolThemeKey::displays));
         serveEvents();
     }
     DisplayCardView* card(quint32 id) const

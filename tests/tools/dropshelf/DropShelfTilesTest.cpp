@@ -91,7 +91,7 @@ TEST_F(DropShelfTiles, TheRememberedActionLeadsExceptAMerge)
     ASSERT_EQ(tiles.size(), 7);
     EXPECT_EQ(tiles.first().id(), QStringLiteral("repeat.pdf.pdfCompressBalanced"));
     EXPECT_EQ(tiles.first().title(), QStringLiteral("Balanced"));
-    EXPECT_EQ(tiles.first().theme(), ToolTheme::forToolID(QStringLiteral("files.pdf-studio")));
+    EXPECT_EQ(tiles.first().theme(), ToolTheme::forKey(ToolThemeKey::pdfStudio));
     // Images are not affected.
     EXPECT_FALSE(tileIDs({png}).first().startsWith(QStringLiteral("repeat.")));
 

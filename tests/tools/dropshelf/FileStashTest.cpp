@@ -123,7 +123,7 @@ TEST(FileStashActions, FollowTheMixOfFiles)
 
     EXPECT_EQ(titleKey(FileStashBatchAction::compressZip), QStringLiteral("Compress (.zip)"));
     // Compressing PDFs wears the image optimizer's colours.
-    EXPECT_EQ(theme(FileStashBatchAction::compressPDF), ToolTheme::forToolID(QStringLiteral("images.optimize")));
+    EXPECT_EQ(theme(FileStashBatchAction::compressPDF), ToolTheme::forKey(ToolThemeKey::optimizeImages));
 }
 
 TEST(FileStashNames, AreUniqueWithoutRegardToCase)

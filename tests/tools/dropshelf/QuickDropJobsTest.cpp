@@ -332,7 +332,7 @@ TEST_F(QuickDropJobs, OptionListsFollowTheFilesDropped)
         ASSERT_TRUE(protectedCopy.has_value());
         locked << *protectedCopy->url;
     }
-    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Compress PDF"), ToolTheme::forToolID({}), locked);
+    shelf->quickOptions().presentPDFQuickOptions(QStringLiteral("Compress PDF"), ToolTheme::accent(), locked);
     EXPECT_EQ(optionIDs(shelf->placement().stage()), strings({"highQuality", "balanced", "smallest"}));
     EXPECT_EQ(shelfFixture.windowOpens, 0);
 

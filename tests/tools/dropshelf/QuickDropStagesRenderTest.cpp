@@ -41,7 +41,7 @@ QuickDropResult resultWithChips(bool compact, const QUrl& file)
     result.title = QStringLiteral("Stripped metadata from 1 image");
     result.summary = file.fileName();
     result.symbol = QStringLiteral("shield.lefthalf.filled");
-    result.theme = ToolTheme::forToolID(QStringLiteral("images.optimize"));
+    result.theme = ToolTheme::forKey(ToolThemeKey::optimizeImages);
     Artifact artifact;
     artifact.url = file;
     result.artifacts = {artifact};
@@ -104,7 +104,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         const QPoint edge = recommended->mapTo(shelf.placement().panel(), QPoint(card.left(), card.center().y()));
         const QColor border = row.pixelColor(edge);
         const QColor inside = row.pixelColor(edge + QPoint(1, 0));
-        const QColor primary = ToolTheme::forToolID(removeBackground.id).primary;
+        const QColor primary = ToolTheme::forKey(removeBackground.themeKey).primary;
         EXPECT_NEAR(border.red(), 0.42 * primary.red() + 0.58 * inside.red(), 8) << border.name().toStdString();
         EXPECT_NEAR(border.green(), 0.42 * primary.green() + 0.58 * inside.green(), 8);
         EXPECT_NEAR(border.blue(), 0.42 * primary.blue() + 0.58 * inside.blue(), 8);
@@ -127,7 +127,8 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
                     lightest = std::max(lightest, grid.pixelColor(x, y).lightness());
                     darkest = std::min(darkest, grid.pixelColor(x, y).lightness());
                 }
-            const QColor expected = dark ? ToolTheme::forToolID(convert.id).pastelDark : ToolTheme::forToolID(convert.id).primary;
+            const QColor expected = dark ? ToolTheme::forKey(convert.themeKey).pastelDark
+                                         : ToolTheme::forKey(convert.themeKey).primary;
             EXPECT_EQ(first->tint(), expected);
             if (dark)
                 EXPECT_GT(lightest, 150) << "the symbol shows on the dark card";
@@ -139,7 +140,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         running.title = QStringLiteral("Convert Images");
         running.subtitle = QStringLiteral("PNG");
         running.symbol = QStringLiteral("photo.fill");
-        running.theme = ToolTheme::forToolID(convert.id);
+        running.theme = ToolTheme::forKey(convert.themeKey);
         running.job = &job;
         shelf.placement().show(ShelfStage::running(running), false);
         auto* runningView = qobject_cast<DropShelfRunningView*>(stageView());
@@ -150,7 +151,7 @@ TEST(QuickDropStagesRender, CardsRunningFailedAndCompletedInBothSchemes)
         QuickDropFailure failure;
         failure.title = QStringLiteral("Quick Action Failed");
         failure.message = QStringLiteral("No readable text found on selected pages.");
-        failure.theme = ToolTheme::forToolID(QStringLiteral("images.screenshot"));
+        failure.theme = ToolTheme::forKey(ToolThemeKey::screenshot);
         failure.retrySession = *shelf.jobs().lastQuickSession();
         shelf.placement().show(ShelfStage::failed(failure), false);
         auto* failedView = qobject_cast<DropShelfFailedView*>(stageView());

@@ -1,6 +1,7 @@
 // The window manager's page and settings view over a manager with fake key
 // grabs and a private settings file: what they show and what they change.
 #include "platform/SettingsStore.h"
+#include "framework/ToolIDs.h"
 #include "platform/Workspace.h"
 #include "services/hotkeys/FakeHotKeySystem.h"
 #include "services/hotkeys/GlobalHotKeyRegistry.h"
@@ -66,7 +67,7 @@ protected:
     FakeHotKeySystem* keys = new FakeHotKeySystem;
     GlobalHotKeyRegistry registry{std::unique_ptr<HotKeySystem>(keys)};
     NoApplications workspace;
-    ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(WindowManager::toolID));
+    ToolTheme theme = ToolTheme::forKey(ToolThemeKey::windowManager);
 
     std::unique_ptr<WindowManager> makeManager()
     {

@@ -17,10 +17,10 @@ namespace ContrastTestFile {
 
 namespace {
 
-const char* const toolIDs[] = {"video.record-screen",     "images.screenshot",      "screen.displays",
-                               "images.remove-background", "images.convert",         "images.optimize",
-                               "video.convert-video",     "windows.window-manager", "files.clipboard-manager",
-                               "files.finder-cut-paste",  "files.free-up-space",    "files.pdf-studio"};
+using enum ToolThemeKey;
+const ToolThemeKey toolKeys[] = {recordScreen,     screenshot,          displays,     removeBackground,
+                                 convertImages,    optimizeImages,      convertVideo, windowManager,
+                                 clipboardManager, fileManagerCutPaste, freeUpSpace,  pdfStudio};
 
 const ColorScheme schemes[] = {ColorScheme::light, ColorScheme::dark};
 
@@ -53,12 +53,11 @@ TEST(Contrast, EveryToolColourStandsOutOnBothSchemes)
     ViewServices f;
     for (const ColorScheme scheme : schemes) {
         const QList<QColor> behind = surfaces(f.theme, scheme);
-        for (const char* id : toolIDs) {
-            const QColor shown = f.theme.resolvingAccentPlaceholder(ToolTheme::forToolID(QString::fromLatin1(id)).primary,
-                                                                    scheme, false);
+        for (const ToolThemeKey id : toolKeys) {
+            const QColor shown = f.theme.resolvingAccentPlaceholder(ToolTheme::forKey(id).primary, scheme, false);
             for (const QColor& surface : behind)
                 EXPECT_GE(contrastRatio(shown, surface), 3.0)
-                    << id << " " << nameOf(scheme) << " " << shown.name().toStdString() << " on "
+                    << int(id) << " " << nameOf(scheme) << " " << shown.name().toStdString() << " on "
                     << surface.name().toStdString();
         }
     }
@@ -69,18 +68,17 @@ TEST(Contrast, BadgeSymbolsStandOutOnTheirFills)
     ViewServices f;
     for (const ColorScheme scheme : schemes) {
         surfaces(f.theme, scheme);
-        for (const char* id : toolIDs) {
-            ToolIconBadge badge(QStringLiteral("photo.badge.arrow.down"), ToolTheme::forToolID(QString::fromLatin1(id)),
-                                34, false, f.theme);
+        for (const ToolThemeKey id : toolKeys) {
+            ToolIconBadge badge(QStringLiteral("photo.badge.arrow.down"), ToolTheme::forKey(id), 34, false, f.theme);
             badge.setPalette(f.theme.themePalette());
             ASSERT_EQ(badge.colorScheme(), scheme);
-            EXPECT_GE(contrastRatio(badge.iconColor(), badge.fillColor()), 3.0) << id << " " << nameOf(scheme);
+            EXPECT_GE(contrastRatio(badge.iconColor(), badge.fillColor()), 3.0) << int(id) << " " << nameOf(scheme);
         }
     }
     // The image converter's black badge is a white one on the dark scheme, with a dark symbol
     // that is drawn (its symbol is in the table).
-    ToolIconBadge convert(QStringLiteral("photo.badge.arrow.down"), ToolTheme::forToolID(QStringLiteral("images.convert")),
-                          34, false, f.theme);
+    ToolIconBadge convert(QStringLiteral("photo.badge.arrow.down"), ToolTheme::forKey(ToolThemeKey::convertImages), 34,
+                          false, f.theme);
     convert.setPalette(f.theme.themePalette());
     EXPECT_GT(relativeLuminance(convert.fillColor()), 0.5);
     EXPECT_TRUE(StudioIcons::entry(QStringLiteral("photo.badge.arrow.down")).has_value());
@@ -91,8 +89,8 @@ TEST(Contrast, SwitchTracksAndSelectedChipsStandOutOnCards)
 {
     ViewServices f;
     for (const ColorScheme scheme : schemes) {
-        for (const char* id : toolIDs) {
-            const ToolTheme tool = ToolTheme::forToolID(QString::fromLatin1(id));
+        for (const ToolThemeKey id : toolKeys) {
+            const ToolTheme tool = ToolTheme::forKey(id);
             OnCard host(f.theme, scheme);
             auto* on = new StudioSwitch(tool.primary, f.theme, host.card);
             on->setChecked(true);
@@ -103,10 +101,11 @@ TEST(Contrast, SwitchTracksAndSelectedChipsStandOutOnCards)
             ASSERT_EQ(on->colorScheme(), scheme);
             const QColor card = composited(StudioCard::bodyFill(scheme), host.window.palette().color(QPalette::Window));
             const QColor onTrack = composited(on->trackColor(), card);
-            EXPECT_GE(contrastRatio(onTrack, card), 3.0) << id << " " << nameOf(scheme);
+            EXPECT_GE(contrastRatio(onTrack, card), 3.0) << int(id) << " " << nameOf(scheme);
             const QColor chipFill = composited(chip->fillColor(), card);
-            EXPECT_GE(contrastRatio(chip->selectedTextColor(), chipFill), 3.0) << id << " " << nameOf(scheme);
-            EXPECT_GE(contrastRatio(composited(chip->strokeColor(), card), card), 1.5) << id << " " << nameOf(scheme);
+            EXPECT_GE(contrastRatio(chip->selectedTextColor(), chipFill), 3.0) << int(id) << " " << nameOf(scheme);
+            EXPECT_GE(contrastRatio(composited(chip->strokeColor(), card), card), 1.5)
+                << int(id) << " " << nameOf(scheme);
         }
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+const ToolTheme pdf = ToolTheme::forKey(ToolThemeKey::pdfStudio);
 
 // The bundled drawings, whatever icon theme the machine has.
 struct BundledSymbols {

@@ -42,7 +42,7 @@ void hover(QWidget& widget, bool on)
     }
 }
 
-const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+const ToolTheme pdf = ToolTheme::forKey(ToolThemeKey::pdfStudio);
 
 } // namespace
 

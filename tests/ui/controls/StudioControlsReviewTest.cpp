@@ -28,9 +28,9 @@ namespace StudioControlsReviewTestFile {
 
 namespace {
 
-const ToolTheme pdf = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
-const ToolTheme windows = ToolTheme::forToolID(QStringLiteral("windows.window-manager"));
-const ToolTheme video = ToolTheme::forToolID(QStringLiteral("video.convert-video"));
+const ToolTheme pdf = ToolTheme::forKey(ToolThemeKey::pdfStudio);
+const ToolTheme windows = ToolTheme::forKey(ToolThemeKey::windowManager);
+const ToolTheme video = ToolTheme::forKey(ToolThemeKey::convertVideo);
 
 // Every control on one page, with the ones the test probes kept by name.
 struct Page {

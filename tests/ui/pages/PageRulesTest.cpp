@@ -203,10 +203,10 @@ TEST(ToolTint, ADarkPrimaryGivesWayToItsPastelOnlyInDark)
     SettingsStore store(dir.filePath(QStringLiteral("s.conf")));
     FakeSystemAppearance desktop;
     ThemeManager theme(store, desktop);
-    const ToolTheme converter = ToolTheme::forToolID(convert);
+    const ToolTheme converter = ToolTheme::forKey(ToolThemeKey::convertImages);
     EXPECT_EQ(toolTint(theme, converter, ColorScheme::light, true), converter.primary);
     EXPECT_EQ(toolTint(theme, converter, ColorScheme::dark, true), converter.pastelDark);
-    const ToolTheme pdfTheme = ToolTheme::forToolID(pdf);
+    const ToolTheme pdfTheme = ToolTheme::forKey(ToolThemeKey::pdfStudio);
     EXPECT_EQ(toolTint(theme, pdfTheme, ColorScheme::dark, true), pdfTheme.primary);
     // The accent theme draws the user's accent.
     theme.setAccentColor(AppAccentColor::green);

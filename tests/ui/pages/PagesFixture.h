@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestTools.h"
 #include "framework/jobs/JobEngineFixture.h"
 
 #include "navigation/AppLifecyclePreferences.h"
@@ -22,6 +23,7 @@ public:
         manifest_.title = std::move(title);
         manifest_.summary = QStringLiteral("Merge, split and sign PDF documents.");
         manifest_.symbol = std::move(symbol);
+        dressAsShippedTool(manifest_);
     }
     const ToolManifest& manifest() const override { return manifest_; }
     std::unique_ptr<QWidget> makeMainView() const override { return std::make_unique<QWidget>(); }

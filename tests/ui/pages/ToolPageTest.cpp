@@ -56,7 +56,7 @@ TEST_F(ToolPageTest, HeaderShowsTheToolAndContentStartsUnderThePadding)
     EXPECT_EQ(p->header()->titleLabel()->text(), QStringLiteral("PDF Studio"));
     EXPECT_EQ(p->header()->summaryLabel()->text(), QStringLiteral("Merge, split and sign PDF documents."));
     EXPECT_EQ(p->header()->badge()->symbol(), QStringLiteral("doc.fill"));
-    EXPECT_EQ(p->header()->badge()->theme(), ToolTheme::forToolID(pdf));
+    EXPECT_EQ(p->header()->badge()->theme(), ToolTheme::forKey(ToolThemeKey::pdfStudio));
     EXPECT_GE(p->header()->height(), StudioPageHeader::minimumHeight);
     // No job yet: no status.
     EXPECT_FALSE(p->statusPill()->isVisible());

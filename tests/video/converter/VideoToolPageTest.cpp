@@ -319,7 +319,7 @@ TEST_F(VideoToolPageOnDesktop, TheLosslessStripSaysWhatItDidOrThatThereWasNothin
 TEST_F(VideoToolPageOnDesktop, TheSelectedTabTakesTheToolsColoursLightAndDark)
 {
     showPage();
-    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("video.convert-video"));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::convertVideo);
     for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
         paint(*page, appearance);
         QCoreApplication::processEvents();

@@ -167,7 +167,7 @@ TEST_F(VideoToolTabsOnDesktop, CompressShowsThePlanAndCompressesToThePickedSize)
     EXPECT_EQ(compress->planBox()->text(), silentMuted);
 
     // The size reads in the tool's colour: its pastel on dark.
-    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("video.convert-video"));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::convertVideo);
     EXPECT_EQ(compress->sizeValue()->color(), theme.primary);
     paint(*page, AppAppearance::dark);
     ASSERT_TRUE(waitUntil([&] { return compress->sizeValue()->color() == theme.pastelDark; }));

@@ -1,5 +1,6 @@
 #include "tools/disk/pages/DiskToolView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/ByteCountFormatter.h"
 #include "monitors/RunningAppsManager.h"
@@ -76,13 +77,9 @@ QWidget* tabContainer(QWidget* parent)
 } // namespace
 
 DiskToolView::DiskToolView(Services services, QWidget* parent)
-    : QWidget(parent)
-    , services_(std::move(services))
-    , store_(services_.store)
-    , theme_(ToolTheme::forToolID(FreeUpSpaceStore::toolID))
-    , lastTab_(store_.tab())
-    , lastPathStack_(pathMarks(store_.pathStack()))
-    , lastScan_(scanMarks(store_.diskScan()))
+    : QWidget(parent), services_(std::move(services)), store_(services_.store),
+      theme_(ToolTheme::forKey(ToolThemeKey::freeUpSpace)), lastTab_(store_.tab()),
+      lastPathStack_(pathMarks(store_.pathStack())), lastScan_(scanMarks(store_.diskScan()))
 {
     build();
     connect(&store_, &FreeUpSpaceStore::changed, this, &DiskToolView::refresh);
@@ -418,21 +415,20 @@ void DiskToolView::setOptionPressed(bool pressed)
 std::optional<QUuid> DiskToolView::navigationRevision() const
 {
     const auto& revisions = services_.navigation.initialFilesRevisionByTool();
-    const auto found = revisions.constFind(FreeUpSpaceStore::toolID);
+    const auto found = revisions.constFind(ToolID::freeUpSpace);
     return found == revisions.cend() ? std::nullopt : std::optional<QUuid>(*found);
 }
 
 std::optional<QString> DiskToolView::navigationSubtab() const
 {
     const auto& subtabs = services_.navigation.preferredSubtabByTool();
-    const auto found = subtabs.constFind(FreeUpSpaceStore::toolID);
+    const auto found = subtabs.constFind(ToolID::freeUpSpace);
     return found == subtabs.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 void DiskToolView::handleInitialFiles(const std::optional<QUuid>& revision, const std::optional<QString>& subtab)
 {
-    store_.handleInitialFiles(services_.navigation.initialFilesByTool().value(FreeUpSpaceStore::toolID), revision,
-                              subtab);
+    store_.handleInitialFiles(services_.navigation.initialFilesByTool().value(ToolID::freeUpSpace), revision, subtab);
 }
 
 void DiskToolView::reactToNavigation()
@@ -450,7 +446,7 @@ void DiskToolView::reactToNavigation()
         lastRevision_ = revision;
         if (subtab)
             handleInitialFiles(revision, subtab);
-        else if (!services_.navigation.initialFilesByTool().value(FreeUpSpaceStore::toolID).isEmpty())
+        else if (!services_.navigation.initialFilesByTool().value(ToolID::freeUpSpace).isEmpty())
             handleInitialFiles(revision, std::nullopt);
     }
 }

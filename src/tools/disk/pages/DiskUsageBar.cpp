@@ -33,7 +33,7 @@ double fillWidth(double width, double fraction) { return std::max(8.0, width * f
 std::pair<QColor, QColor> fillColors(double fraction, const ToolTheme& theme)
 {
     if (fraction > warningLevel) {
-        const ToolTheme recording = ToolTheme::forToolID(QStringLiteral("video.record-screen"));
+        const ToolTheme recording = ToolTheme::forKey(ToolThemeKey::recordScreen);
         return {recording.primary, recording.secondary};
     }
     return {theme.primary, theme.secondary};

@@ -1,5 +1,6 @@
 #include "tools/disk/pages/FreeUpSpaceTool.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/ThemeManager.h"
@@ -10,7 +11,7 @@
 const ToolManifest& FreeUpSpaceTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = FreeUpSpaceStore::toolID,
+        .id = ToolID::freeUpSpace,
         .title = BRIMORA_TEXT("Free Up Space"),
         .summary = BRIMORA_TEXT("Free up disk caches, large files, and RAM by quitting memory-heavy running apps."),
         .category = ToolCategory::files,
@@ -18,10 +19,12 @@ const ToolManifest& FreeUpSpaceTool::staticManifest()
         .keywords = {QStringLiteral("disk"), QStringLiteral("space"), QStringLiteral("clean"), QStringLiteral("cache"),
                      QStringLiteral("xcode"), QStringLiteral("treemap"), QStringLiteral("storage"),
                      QStringLiteral("node_modules"), QStringLiteral("trash"), QStringLiteral("ram"),
-                     QStringLiteral("memory"), QStringLiteral("quit"), QStringLiteral("apps"), QStringLiteral("running"),
-                     QStringLiteral("kill"), QStringLiteral("quitall")},
+                     QStringLiteral("memory"), QStringLiteral("quit"), QStringLiteral("apps"),
+                     QStringLiteral("running"), QStringLiteral("kill"), QStringLiteral("quitall")},
         .accepts = {ContentType::folder()},
         .permissions = {},
+        .themeKey = ToolThemeKey::freeUpSpace,
+        .logCategory = lcDisk,
     };
     return manifest;
 }

@@ -1,5 +1,6 @@
 #include "tools/disk/store/FreeUpSpaceStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "monitors/RunningAppsManager.h"
 #include "services/futures/WaitingWork.h"
@@ -88,11 +89,8 @@ std::optional<FreeUpSpaceStore::ExplorerSubTab> FreeUpSpaceStore::explorerSubTab
 }
 
 FreeUpSpaceStore::FreeUpSpaceStore(Services services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      volumeSpace_(VolumeSpace::read(homeURL())),
-      explorerRoot_(homeURL()),
-      theme_(ToolTheme::forToolID(toolID))
+    : QObject(parent), services_(std::move(services)), volumeSpace_(VolumeSpace::read(homeURL())),
+      explorerRoot_(homeURL()), theme_(ToolTheme::forKey(ToolThemeKey::freeUpSpace))
 {
     QPointer<FreeUpSpaceStore> weak(this);
     services_.purgeCenter.setHandler(QStringLiteral("freeUpSpaceStore"), [weak](const PurgeLevel& level) {
@@ -271,8 +269,8 @@ void FreeUpSpaceStore::showCompletionToast(const QString& title, const QString& 
                             ? services_.isApplicationActive()
                             : QGuiApplication::applicationState() == Qt::ApplicationActive;
     const SidebarSelection selection = services_.navigation.selection();
-    const bool looking = active && selection.kind == SidebarSelection::Kind::tool && selection.toolID == toolID
-                         && tab_ == target;
+    const bool looking = active && selection.kind == SidebarSelection::Kind::tool
+        && selection.toolID == ToolID::freeUpSpace && tab_ == target;
     StudioToastOptions options;
     options.duration = 6;
     if (!looking)
@@ -284,7 +282,7 @@ void FreeUpSpaceStore::showCompletionToast(const QString& title, const QString& 
         if (weak)
             weak->revealTab(target);
         else
-            navigation->openTool(toolID, {}, std::nullopt);
+            navigation->openTool(ToolID::freeUpSpace, {}, std::nullopt);
     };
     services_.toasts.show(title, subtitle, symbol, theme_, options);
 }
@@ -292,5 +290,5 @@ void FreeUpSpaceStore::showCompletionToast(const QString& title, const QString& 
 void FreeUpSpaceStore::revealTab(Tab tab)
 {
     setTab(tab);
-    services_.navigation.openTool(toolID, {}, std::nullopt);
+    services_.navigation.openTool(ToolID::freeUpSpace, {}, std::nullopt);
 }

@@ -39,7 +39,6 @@ public:
     static QString toString(ExplorerSubTab tab);
     static std::optional<ExplorerSubTab> explorerSubTabFromString(const QString& text);
 
-    static inline const QString toolID = QStringLiteral("files.free-up-space");
     static inline const QString toolSymbol = QStringLiteral("externaldrive.badge.minus");
 
     struct Services {

@@ -5,15 +5,16 @@
 #include "services/localization/LocalizationCenter.h"
 #include "services/theme/StudioTextStyle.h"
 #include "tools/dropshelf/DropShelfAction.h"
+#include "tools/dropshelf/views/CoveringSource.h"
+#include "tools/dropshelf/views/PixmapView.h"
+#include "tools/dropshelf/views/ShelfBox.h"
 #include "tools/dropshelf/views/ShelfViewStyle.h"
+#include "tools/dropshelf/views/StashSymbol.h"
 #include "tools/dropshelf/ScreenDropShelfController.h"
 #include "ui/controls/ColorOpacity.h"
-#include "ui/controls/RoundedSurface.h"
 #include "ui/controls/StudioButton.h"
-#include "ui/controls/StudioControlColors.h"
 #include "ui/controls/StudioFlowLayout.h"
 #include "ui/controls/ToolIconBadge.h"
-#include "ui/icons/StudioIcons.h"
 #include "ui/pages/CapsuleLabel.h"
 #include "ui/pages/PlainSymbolButton.h"
 
@@ -21,18 +22,12 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
 using ShelfViewStyle::appDefaultPrimary;
-using ShelfViewStyle::isDark;
 using ShelfViewStyle::shelfText;
 using ShelfViewStyle::systemRed;
 
@@ -40,104 +35,6 @@ QFont stashFont(double base, QFont::Weight weight, double scale, bool monospaced
 {
     return studioCustomFont(base, weight, StudioFontDesign::standard, monospacedDigit, scale);
 }
-
-// A rounded fill behind its children, and a dashed border when asked.
-class StashBox : public QWidget {
-public:
-    StashBox(double radius, std::function<QColor(bool dark)> fill, QColor dashed, QWidget* parent)
-        : QWidget(parent), radius_(radius), fill_(std::move(fill)), dashed_(std::move(dashed))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        RoundedSurface::fill(p, box, radius_, {fill_(isDark(*this))});
-        if (!dashed_.isValid())
-            return;
-        QPen pen(dashed_, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setDashPattern({4, 3});
-        pen.setMiterLimit(10);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(RoundedSurface::path(box.adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5));
-    }
-
-private:
-    double radius_;
-    std::function<QColor(bool)> fill_;
-    QColor dashed_;
-};
-
-// A symbol of the icon table, in a colour or the secondary label colour.
-class StashSymbol : public QWidget {
-public:
-    StashSymbol(QString symbol, double side, QColor color, QWidget* parent)
-        : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color))
-    {
-        setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        StudioIcons::paint(p, QRectF(rect()), symbol_,
-                           color_.isValid() ? color_ : StudioControlColors::secondaryOf(*this));
-    }
-
-private:
-    QString symbol_;
-    QColor color_;
-};
-
-// A pixmap drawn to the widget's size.
-class PixmapView : public QWidget {
-public:
-    PixmapView(QPixmap pixmap, int side, QWidget* parent) : QWidget(parent), pixmap_(std::move(pixmap))
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), pixmap_);
-    }
-
-private:
-    QPixmap pixmap_;
-};
-
-// Lays a drag source over the whole of its widget, always on top.
-class CoveringSource : public QObject {
-public:
-    CoveringSource(QWidget* over, MultiFileDragSource* source) : QObject(over), over_(over), source_(source)
-    {
-        over->installEventFilter(this);
-        source->setGeometry(over->rect());
-        source->raise();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            source_->setGeometry(over_->rect());
-            source_->raise();
-        }
-        return false;
-    }
-
-private:
-    QWidget* over_;
-    MultiFileDragSource* source_;
-};
 
 } // namespace
 
@@ -212,8 +109,8 @@ void DropShelfStashView::rebuild()
 
     const QList<FileStashBatchAction> actions = stashBatchActions(urls);
     if (!actions.isEmpty()) {
-        auto* divider = new StashBox(0, [](bool dark) { return withAlpha(dark ? Qt::white : Qt::black, 0.35 * 0.25); },
-                                     QColor(), content_);
+        auto* divider = new ShelfBox(
+            0, [](bool dark) { return withAlpha(dark ? Qt::white : Qt::black, 0.35 * 0.25); }, {}, content_);
         divider->setFixedHeight(1);
         column->addWidget(divider);
         auto* buttons = new QWidget(content_);
@@ -307,8 +204,10 @@ MultiFileDragSource* DropShelfStashView::dragSource(const QList<QUrl>& urls, QWi
 QWidget* DropShelfStashView::dragAllRow(const QList<QUrl>& urls, double s)
 {
     const QColor primary = dropShelfStashTheme().primary;
-    auto* row = new StashBox(10, [primary](bool dark) { return withAlpha(primary, dark ? 0.18 : 0.11); },
-                             withAlpha(primary, 0.32), content_);
+    const QColor dashed = withAlpha(primary, 0.32);
+    auto* row = new ShelfBox(
+        10, [primary](bool dark) { return withAlpha(primary, dark ? 0.18 : 0.11); }, [dashed](bool) { return dashed; },
+        content_, ShelfBox::Stroke::dashed);
     row->setObjectName(QStringLiteral("stashDragAll"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 7, 10, 7);
@@ -330,8 +229,8 @@ QWidget* DropShelfStashView::dragAllRow(const QList<QUrl>& urls, double s)
 
 QWidget* DropShelfStashView::fileRow(const QUrl& url, double s)
 {
-    auto* row = new StashBox(8, [](bool dark) { return dark ? withAlpha(Qt::white, 0.055) : withAlpha(Qt::black, 0.035); },
-                             QColor(), nullptr);
+    auto* row = new ShelfBox(
+        8, [](bool dark) { return dark ? withAlpha(Qt::white, 0.055) : withAlpha(Qt::black, 0.035); }, {}, nullptr);
     row->setObjectName(QStringLiteral("stashRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 5, 8, 5);

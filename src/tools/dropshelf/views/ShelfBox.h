@@ -8,9 +8,11 @@
 // A rounded box behind its children, in fills of the scheme.
 class ShelfBox : public QWidget {
 public:
+    enum class Stroke { solid, dashed };
+
     // border: none draws no border.
     ShelfBox(double radius, std::function<QColor(bool dark)> fill, std::function<QColor(bool dark)> border,
-             QWidget* parent);
+             QWidget* parent, Stroke stroke = Stroke::solid);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,4 +21,5 @@ private:
     double radius_;
     std::function<QColor(bool)> fill_;
     std::function<QColor(bool)> border_;
+    Stroke stroke_;
 };

@@ -1,5 +1,6 @@
 #include "tools/images/engine/BackgroundRemoval.h"
 
+#include "framework/ToolIDs.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/ImageEncoders.h"
 #include "imaging/OrientedImage.h"
@@ -359,7 +360,7 @@ void setSharedSegmenter(std::shared_ptr<SubjectSegmenter> segmenter)
 
 void purgeSharedContext(const PurgeLevel& level)
 {
-    const bool keepModel = !level.isAggressive() && level.activeToolID() == QLatin1String(toolID);
+    const bool keepModel = !level.isAggressive() && level.activeToolID() == ToolID::removeBackground;
     const std::shared_ptr<SubjectSegmenter> segmenter = sharedSegmenter();
     segmenter->releaseScratch();
     if (!keepModel)

@@ -104,6 +104,4 @@ void purgeSharedContext(const PurgeLevel& level);
 // Registers the handler with the center (done once on first use with the shared one).
 void registerPurgeHandler(MemoryPurgeCenter& center);
 
-inline constexpr char toolID[] = "images.remove-background";
-
 } // namespace BackgroundRemoval

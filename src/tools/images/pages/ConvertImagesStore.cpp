@@ -1,5 +1,6 @@
 #include "tools/images/pages/ConvertImagesStore.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
@@ -22,7 +23,7 @@ ConvertImagesStore::ConvertImagesStore(ToastPresenter toast, QObject* parent) : 
             StudioToastOptions options;
             options.duration = 4.5;
             StudioToastController::shared().show(banner.title, banner.subtitle, QStringLiteral("shield.checkmark.fill"),
-                                                 ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
+                                                 ToolTheme::forKey(ToolThemeKey::convertImages), options);
         };
     }
 }
@@ -99,18 +100,20 @@ Job* ConvertImagesStore::startBatch(const QList<QUrl>& files, JobEngine& engine,
     const QString title = formatText(countText(l10n, QStringLiteral("Convert %n Image(s) to %@"), files.size()),
                                      {displayName(snapshot.format)});
     Job* job = engine.submitBatch(
-        title, QString::fromLatin1(toolID), files, [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); },
-        std::nullopt, std::nullopt, true,
-        withMemoryBudget(decodedImageBytes, [snapshot, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
-            const MetadataAuditReport audit =
-                snapshot.keepMetadata ? MetadataAuditReport::empty() : auditImageMetadata(input.toLocalFile());
-            auto artifact = convertImage(snapshot, input, context);
-            if (!artifact)
-                return std::unexpected(artifact.error());
-            if (!snapshot.keepMetadata)
-                tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
-            return QList<Artifact>{*artifact};
-        }));
+        title, ToolID::convertImages, files,
+        [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); }, std::nullopt, std::nullopt, true,
+        withMemoryBudget(decodedImageBytes,
+                         [snapshot, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+                             const MetadataAuditReport audit = snapshot.keepMetadata
+                                 ? MetadataAuditReport::empty()
+                                 : auditImageMetadata(input.toLocalFile());
+                             auto artifact = convertImage(snapshot, input, context);
+                             if (!artifact)
+                                 return std::unexpected(artifact.error());
+                             if (!snapshot.keepMetadata)
+                                 tracker->recordCleaned(audit.categories, audit.itemCount, 0, artifact->url);
+                             return QList<Artifact>{*artifact};
+                         }));
     if (job)
         presentBatchResult(job, tracker, files.size());
     return job;

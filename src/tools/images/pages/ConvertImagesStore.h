@@ -33,8 +33,6 @@ public:
     // Shows a batch's outcome as a toast (title, subtitle, theme of the page).
     using ToastPresenter = std::function<void(const MediaStatusBanner& banner)>;
 
-    static constexpr const char* toolID = "images.convert";
-
     // The presenter defaults to the shared toast.
     explicit ConvertImagesStore(ToastPresenter toast = {}, QObject* parent = nullptr);
     static ConvertImagesStore& shared();

@@ -1,5 +1,6 @@
 #include "tools/images/pages/ConvertImagesTool.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/images/pages/ConvertImagesStore.h"
 #include "tools/images/pages/ConvertImagesView.h"
@@ -8,7 +9,7 @@
 const ToolManifest& ConvertImagesTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(ConvertImagesStore::toolID),
+        .id = ToolID::convertImages,
         .title = BRIMORA_TEXT("Convert Images"),
         .summary = BRIMORA_TEXT("Convert and resize images in batch: PNG, JPEG, HEIC, TIFF, WebP."),
         .category = ToolCategory::media,
@@ -17,6 +18,8 @@ const ToolManifest& ConvertImagesTool::staticManifest()
                      QStringLiteral("jpeg"), QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("resize")},
         .accepts = {ContentType::image()},
         .permissions = {},
+        .themeKey = ToolThemeKey::convertImages,
+        .logCategory = lcImages,
     };
     return manifest;
 }

@@ -1,5 +1,6 @@
 #include "tools/images/pages/ConvertImagesView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -75,7 +76,7 @@ ConvertImagesView::~ConvertImagesView() = default;
 
 void ConvertImagesView::build()
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(ConvertImagesStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::convertImages);
     const double scale = context_.theme.fontScale();
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -195,10 +196,9 @@ void ConvertImagesView::build()
 void ConvertImagesView::rebuildDropZone()
 {
     const bool compact = !store_.files().isEmpty();
-    auto* zone = new DropZone({ContentType::image()}, kDropPrompt,
-                              ToolTheme::forToolID(QString::fromLatin1(ConvertImagesStore::toolID)), compact,
-                              [this](const QList<QUrl>& urls) { addDroppedFiles(urls); }, context_.theme, context_.l10n,
-                              this);
+    auto* zone = new DropZone(
+        {ContentType::image()}, kDropPrompt, ToolTheme::forKey(ToolThemeKey::convertImages), compact,
+        [this](const QList<QUrl>& urls) { addDroppedFiles(urls); }, context_.theme, context_.l10n, this);
     zone->takePlaceOf(dropZone_, *layout_, 0);
     dropZone_ = zone;
     dropZoneCompact_ = compact;
@@ -211,9 +211,10 @@ void ConvertImagesView::rebuildBanner()
         banner_ = nullptr;
     }
     if (const auto& banner = store_.lastStatusBanner()) {
-        banner_ = new MediaStatusBannerCard(*banner, ToolTheme::forToolID(QString::fromLatin1(ConvertImagesStore::toolID)),
-                                            [this] { store_.setLastStatusBanner(std::nullopt); }, context_.theme,
-                                            context_.l10n, this, resultFileActions(context_.engine));
+        banner_ = new MediaStatusBannerCard(
+            *banner, ToolTheme::forKey(ToolThemeKey::convertImages),
+            [this] { store_.setLastStatusBanner(std::nullopt); }, context_.theme, context_.l10n, this,
+            resultFileActions(context_.engine));
         layout_->insertWidget(layout_->indexOf(convertButton_) + 1, banner_);
     }
 }
@@ -283,7 +284,7 @@ void ConvertImagesView::showEvent(QShowEvent* event)
 
 void ConvertImagesView::applyInitialFiles()
 {
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(ConvertImagesStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(ToolID::convertImages);
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

@@ -21,7 +21,7 @@ class WebPEncoderSupport;
 
 // The content of the Convert Images page: the drop zone, the queue, the
 // conversion settings, the convert button and the last batch's banner, over the
-// shared store. Applies the files handed to "images.convert" each time it is shown.
+// shared store. Applies the files handed to ToolID::convertImages each time it is shown.
 class ConvertImagesView : public QWidget {
     Q_OBJECT
 public:

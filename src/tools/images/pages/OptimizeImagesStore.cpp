@@ -1,6 +1,7 @@
 #include "tools/images/pages/OptimizeImagesStore.h"
 
 #include "framework/ByteCountFormatter.h"
+#include "framework/ToolIDs.h"
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "framework/jobs/JobEngine.h"
 #include "imaging/OrientedImage.h"
@@ -103,7 +104,7 @@ OptimizeImagesStore::OptimizeImagesStore(ToastPresenter toast, QObject* parent)
             StudioToastOptions options;
             options.duration = 4.5;
             StudioToastController::shared().show(toast.title, toast.subtitle, symbol,
-                                                 ToolTheme::forToolID(QString::fromLatin1(toolID)), options);
+                                                 ToolTheme::forKey(ToolThemeKey::optimizeImages), options);
         };
     }
 }
@@ -166,15 +167,16 @@ Job* OptimizeImagesStore::startBatch(JobEngine& engine, const LocalizationCenter
     setLastStatusBanner(std::nullopt);
     const QString title = optimizeStartLabel(settings.mode, files.size(), l10n).text;
     Job* job = engine.submitBatch(
-        title, QString::fromLatin1(toolID), files,
+        title, ToolID::optimizeImages, files,
         [](const QUrl& input) { return QFileInfo(input.toLocalFile()).fileName(); }, std::nullopt, false, true,
-        withMemoryBudget(decodedImageBytes, [settings, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
-            auto result = settings.optimize(input, context);
-            if (!result)
-                return std::unexpected(result.error());
-            tracker->record(result->batchRecord());
-            return QList<Artifact>{result->artifact};
-        }));
+        withMemoryBudget(decodedImageBytes,
+                         [settings, tracker](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+                             auto result = settings.optimize(input, context);
+                             if (!result)
+                                 return std::unexpected(result.error());
+                             tracker->record(result->batchRecord());
+                             return QList<Artifact>{result->artifact};
+                         }));
     if (job)
         presentBatchResult(job, tracker, settings.mode == ImageOptimization::Mode::stripMetadataOnly, engine);
     return job;

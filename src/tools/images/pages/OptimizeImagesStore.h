@@ -48,8 +48,6 @@ public:
     // Shows a batch's outcome as a toast (title, subtitle, symbol, the page's theme).
     using ToastPresenter = std::function<void(const MediaStatusBanner& toast, const QString& symbol)>;
 
-    static constexpr const char* toolID = "images.optimize";
-
     // The presenter defaults to the shared toast.
     explicit OptimizeImagesStore(ToastPresenter toast = {}, QObject* parent = nullptr);
     static OptimizeImagesStore& shared();

@@ -1,5 +1,6 @@
 #include "tools/images/pages/OptimizeImagesTool.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/images/pages/OptimizeImagesStore.h"
 #include "tools/images/pages/OptimizeImagesView.h"
@@ -8,7 +9,7 @@
 const ToolManifest& OptimizeImagesTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(OptimizeImagesStore::toolID),
+        .id = ToolID::optimizeImages,
         .title = BRIMORA_TEXT("Optimize Images"),
         .summary = BRIMORA_TEXT("Smaller PNGs, JPEGs, and clean metadata, processed privately on your computer."),
         .category = ToolCategory::media,
@@ -19,6 +20,8 @@ const ToolManifest& OptimizeImagesTool::staticManifest()
         .accepts = {ContentType(QStringLiteral("image/png")), ContentType(QStringLiteral("image/jpeg")),
                     ContentType(QStringLiteral("image/heic")), ContentType(QStringLiteral("image/tiff"))},
         .permissions = {},
+        .themeKey = ToolThemeKey::optimizeImages,
+        .logCategory = lcImages,
     };
     return manifest;
 }

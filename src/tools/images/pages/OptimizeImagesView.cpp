@@ -1,5 +1,6 @@
 #include "tools/images/pages/OptimizeImagesView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -53,10 +54,7 @@ ModeTileLabel modeTileLabel(ImageOptimization::Mode mode)
     return {};
 }
 
-ToolTheme pageTheme()
-{
-    return ToolTheme::forToolID(QString::fromLatin1(OptimizeImagesStore::toolID));
-}
+ToolTheme pageTheme() { return ToolTheme::forKey(ToolThemeKey::optimizeImages); }
 
 QList<ContentType> acceptedTypes()
 {
@@ -266,7 +264,7 @@ void OptimizeImagesView::showEvent(QShowEvent* event)
 
 void OptimizeImagesView::applyInitialFiles()
 {
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(OptimizeImagesStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(ToolID::optimizeImages);
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

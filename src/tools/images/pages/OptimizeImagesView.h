@@ -20,7 +20,7 @@ class StudioSwitch;
 
 // The content of the Optimize Images page: the drop zone, the queue, the
 // compression engine's settings, the Start button and the last batch's banner,
-// over the shared store. Applies the files handed to "images.optimize" each
+// over the shared store. Applies the files handed to ToolID::optimizeImages each
 // time it is shown.
 class OptimizeImagesView : public QWidget {
     Q_OBJECT

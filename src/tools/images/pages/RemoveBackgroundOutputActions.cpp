@@ -1,6 +1,7 @@
 // The page's three ways out: copy, save and export of all files.
 #include "tools/images/pages/RemoveBackgroundView.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/ItemMemoryBudget.h"
 #include "imaging/OrientedImage.h"
@@ -153,8 +154,7 @@ QFuture<void> RemoveBackgroundView::saveOperation(RemoveBackgroundStore& store, 
                                engine.recordCompletedJob(
                                    formatText(l10n.localized(QStringLiteral("Save %@ — %@")),
                                               {QStringLiteral("PNG"), name}),
-                                   QString::fromLatin1(RemoveBackgroundStore::toolID),
-                                   {QUrl::fromLocalFile(destination)}, ArtifactKind::image,
+                                   ToolID::removeBackground, {QUrl::fromLocalFile(destination)}, ArtifactKind::image,
                                    QStringLiteral("%1×%2 PNG").arg(size.width()).arg(size.height()), true);
                                end();
                            });
@@ -168,11 +168,13 @@ void RemoveBackgroundView::exportAllCutouts()
     const QList<QUrl> files = store_.files();
     context_.engine.submitBatch(
         countText(context_.l10n, BRIMORA_TEXT("Remove background from %n image(s)"), qint64(files.size())),
-        QString::fromLatin1(RemoveBackgroundStore::toolID), files, [](const QUrl& input) { return input.fileName(); },
-        std::nullopt, std::nullopt, true, withMemoryBudget(decodedImageBytes, [removal](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
-            auto artifact = BackgroundRemoval::removeBackground(removal, input, context);
-            if (!artifact)
-                return std::unexpected(artifact.error());
-            return QList<Artifact>{*artifact};
-        }));
+        ToolID::removeBackground, files, [](const QUrl& input) { return input.fileName(); }, std::nullopt, std::nullopt,
+        true,
+        withMemoryBudget(decodedImageBytes,
+                         [removal](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
+                             auto artifact = BackgroundRemoval::removeBackground(removal, input, context);
+                             if (!artifact)
+                                 return std::unexpected(artifact.error());
+                             return QList<Artifact>{*artifact};
+                         }));
 }

@@ -1,5 +1,6 @@
 #include "tools/images/pages/RemoveBackgroundStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/ContentType.h"
 #include "imaging/BoundedImageLoader.h"
@@ -431,7 +432,7 @@ void RemoveBackgroundStore::clearAll()
     setCopiedFeedback(false);
     setProcessingPreview(false);
     if (services_.navigation)
-        services_.navigation->forgetInitialFiles(QString::fromLatin1(toolID));
+        services_.navigation->forgetInitialFiles(ToolID::removeBackground);
 }
 
 // MARK: Preview
@@ -691,7 +692,7 @@ void RemoveBackgroundStore::handleMemoryPurge(const PurgeLevel& level)
 {
     if (isProcessingPreview_)
         return;
-    const QString self = QString::fromLatin1(toolID);
+    const QString self = ToolID::removeBackground;
     if (level.isAggressive()) {
         const std::optional<QString> visible =
             services_.purgeCenter ? services_.purgeCenter->visibleSelectedToolID() : std::nullopt;

@@ -31,7 +31,6 @@ class SubjectSegmenter;
 class RemoveBackgroundStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* toolID = BackgroundRemoval::toolID;
     static constexpr int previewMaxPixelSize = 1200;
     static constexpr int debounceMs = 120;
     static constexpr int clipboardNoticeMs = 3500;

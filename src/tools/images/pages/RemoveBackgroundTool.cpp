@@ -1,5 +1,6 @@
 #include "tools/images/pages/RemoveBackgroundTool.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/pages/RemoveBackgroundStore.h"
@@ -9,7 +10,7 @@
 const ToolManifest& RemoveBackgroundTool::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(BackgroundRemoval::toolID),
+        .id = ToolID::removeBackground,
         .title = BRIMORA_TEXT("Remove Background"),
         .summary = BRIMORA_TEXT("1-click AI subject cutout & transparent PNG export powered by on-device AI."),
         .category = ToolCategory::media,
@@ -19,6 +20,8 @@ const ToolManifest& RemoveBackgroundTool::staticManifest()
                      QStringLiteral("ai"), QStringLiteral("subject")},
         .accepts = {ContentType::image()},
         .permissions = {},
+        .themeKey = ToolThemeKey::removeBackground,
+        .logCategory = lcImages,
     };
     return manifest;
 }

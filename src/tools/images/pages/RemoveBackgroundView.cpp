@@ -1,5 +1,6 @@
 #include "tools/images/pages/RemoveBackgroundView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -130,7 +131,7 @@ void RemoveBackgroundView::build()
     rebuildSourceStrip();
 
     // A saved cutout and an exported batch end in the card every tool page ends a job with.
-    auto* results = new ToolJobResults(context_.engine, QString::fromLatin1(RemoveBackgroundStore::toolID), this);
+    auto* results = new ToolJobResults(context_.engine, ToolID::removeBackground, this);
     connect(results, &ToolJobResults::completed, this, [this](const QUuid&, const MediaStatusBanner& banner) {
         showResult(banner);
     });
@@ -145,15 +146,15 @@ void RemoveBackgroundView::showResult(const std::optional<MediaStatusBanner>& ba
     }
     if (!banner)
         return;
-    resultCard_ = new MediaStatusBannerCard(*banner, ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID)),
-                                            [this] { showResult(std::nullopt); }, context_.theme, context_.l10n, this,
-                                            resultFileActions(context_.engine));
+    resultCard_ = new MediaStatusBannerCard(
+        *banner, ToolTheme::forKey(ToolThemeKey::removeBackground), [this] { showResult(std::nullopt); },
+        context_.theme, context_.l10n, this, resultFileActions(context_.engine));
     layout_->insertWidget(layout_->indexOf(previewCard_) + 1, resultCard_);
 }
 
 QWidget* RemoveBackgroundView::buildStartRow()
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::removeBackground);
     startRow_ = new QWidget(this);
     auto* column = new QVBoxLayout(startRow_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +177,7 @@ QWidget* RemoveBackgroundView::buildStartRow()
 
 QWidget* RemoveBackgroundView::buildWorkRow()
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::removeBackground);
     QHBoxLayout* layout = nullptr;
     workRow_ = row(this, 10, layout);
     layout->addWidget(new DropZone({ContentType::image()}, kWorkPrompt, theme, true,
@@ -221,7 +222,7 @@ QWidget* RemoveBackgroundView::buildNotice()
 
 StudioCard* RemoveBackgroundView::buildOptionsCard()
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::removeBackground);
     const double scale = context_.theme.fontScale();
     optionsCard_ = new StudioCard(QString(), QStringLiteral("wand.and.stars"), theme.primary, 11, context_.theme, this);
     QVBoxLayout* content = optionsCard_->contentLayout();
@@ -275,7 +276,7 @@ QWidget* RemoveBackgroundView::buildPane(QLabel*& title, CutoutPaneBox*& box)
 
 StudioCard* RemoveBackgroundView::buildPreviewCard()
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::removeBackground);
     const double scale = context_.theme.fontScale();
     previewCard_ = new StudioCard(QString(), QStringLiteral("sparkles"), theme.primary, 12, context_.theme, this);
     QVBoxLayout* content = previewCard_->contentLayout();
@@ -324,7 +325,7 @@ void RemoveBackgroundView::rebuildSourceStrip()
             widget->deleteLater();
         delete item;
     }
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::removeBackground);
     QWidget* owner = sourceChips_->parentWidget();
     const auto& active = store_.activeSource();
     if (const auto& clipboard = store_.lastClipboardSource()) {
@@ -466,7 +467,7 @@ void RemoveBackgroundView::showEvent(QShowEvent* event)
 
 void RemoveBackgroundView::pageAppeared()
 {
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(ToolID::removeBackground);
     store_.handleInitialFiles(handOver.files, handOver.revision);
 }
 

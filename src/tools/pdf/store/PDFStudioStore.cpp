@@ -1,13 +1,12 @@
 #include "tools/pdf/store/PDFStudioStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "services/purge/MemoryPurgeCenter.h"
 
 #include <QPointer>
 
 namespace {
-
-const QString kToolID = QStringLiteral("files.pdf-studio");
 
 } // namespace
 
@@ -162,13 +161,13 @@ void PDFStudioStore::reloadFileInfo(const QList<QUrl>& urls)
 void PDFStudioStore::handleMemoryPurge(const PurgeLevel& level)
 {
     if (!level.isAggressive()) {
-        if (level.activeToolID() == kToolID)
+        if (level.activeToolID() == ToolID::pdfStudio)
             return;
         thumbnailCache_.resetThumbnailCache();
         stampPreview_.resetStampPreview();
         return;
     }
-    if (environment_.visibleSelectedToolID && environment_.visibleSelectedToolID() == kToolID)
+    if (environment_.visibleSelectedToolID && environment_.visibleSelectedToolID() == ToolID::pdfStudio)
         return;
     releaseMemory(true);
 }

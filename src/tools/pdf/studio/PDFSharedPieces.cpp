@@ -29,7 +29,7 @@
 
 namespace PDFStudioPieces {
 
-ToolTheme theme() { return ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)); }
+ToolTheme theme() { return ToolTheme::forKey(ToolThemeKey::pdfStudio); }
 
 QLabel* blockLabel(const QString& text, double fontScale, QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFStudioJobs.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/CountText.h"
 #include "services/localization/LocalizationCenter.h"
@@ -13,7 +14,7 @@ namespace {
 
 Job* submit(JobEngine& engine, const QString& title, JobEngine::Work work)
 {
-    return engine.submit(title, QString::fromLatin1(toolID), std::nullopt, std::nullopt, true, std::move(work));
+    return engine.submit(title, ToolID::pdfStudio, std::nullopt, std::nullopt, true, std::move(work));
 }
 
 JobEngine::WorkResult one(std::expected<Artifact, JobError> artifact)
@@ -83,8 +84,9 @@ Job* compress(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUr
     const QString alreadyOptimal = l10n.localized(QStringLiteral("Already optimal (%@)"));
     const QString title = countText(l10n, BRIMORA_TEXT("Compress %n PDF(s)"), qint64(inputs.size()));
     return engine.submitBatch(
-        title, QString::fromLatin1(toolID), inputs, [](const QUrl& input) { return input.fileName(); }, std::nullopt,
-        std::nullopt, true, [preset, alreadyOptimal](const QUrl& input, const JobContext& context) {
+        title, ToolID::pdfStudio, inputs, [](const QUrl& input) { return input.fileName(); }, std::nullopt,
+        std::nullopt, true,
+        [preset, alreadyOptimal](const QUrl& input, const JobContext& context) {
             return one(PDFEngine::compress(input, preset, alreadyOptimal, context));
         });
 }

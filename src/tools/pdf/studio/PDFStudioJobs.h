@@ -16,8 +16,6 @@ class LocalizationCenter;
 // choice apply and a failure shows its toast.
 namespace PDFStudioJobs {
 
-inline constexpr char toolID[] = "files.pdf-studio";
-
 Job* merge(JobEngine& engine, const LocalizationCenter& l10n, const QList<QUrl>& inputs);
 Job* exportSelectedPages(JobEngine& engine, const LocalizationCenter& l10n, const QUrl& source,
                          const QList<PDFPageItem>& pages, qint64 count);

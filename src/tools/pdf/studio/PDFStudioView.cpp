@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFStudioView.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/JobEngine.h"
 #include "navigation/AppNavigation.h"
 #include "services/localization/LocalizationCenter.h"
@@ -32,7 +33,7 @@ PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, s
     , picker_(picker ? std::move(picker) : OpenFilePicker::dialog())
     , lastLogoURL_(store.stampPreview().stampOptions().watermarkImageURL)
 {
-    const ToolTheme theme = ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::pdfStudio);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(12);
@@ -55,7 +56,7 @@ PDFStudioView::PDFStudioView(StudioPageContext context, PDFStudioStore& store, s
     });
     // Every job ends in its card, shown on the tab that started it: the tab on
     // screen as the job appears, a moment after its button was pressed.
-    auto* results = new ToolJobResults(context_.engine, QString::fromLatin1(PDFStudioJobs::toolID), this);
+    auto* results = new ToolJobResults(context_.engine, ToolID::pdfStudio, this);
     connect(results, &ToolJobResults::started, this, [this](const QUuid& job) { jobTabs_.insert(job, store_.tab()); });
     connect(results, &ToolJobResults::completed, this, [this](const QUuid& job, const MediaStatusBanner& banner) {
         result_ = banner;
@@ -142,12 +143,13 @@ void PDFStudioView::rebuildResultCard()
     // A job's card belongs to the tab that started it.
     if (!result_ || resultTab_ != store_.tab() || !panel_)
         return;
-    resultCard_ = new MediaStatusBannerCard(*result_, ToolTheme::forToolID(QString::fromLatin1(PDFStudioJobs::toolID)),
-                                            [this] {
-                                                result_.reset();
-                                                rebuildResultCard();
-                                            },
-                                            context_.theme, context_.l10n, this, resultFileActions(context_.engine));
+    resultCard_ = new MediaStatusBannerCard(
+        *result_, ToolTheme::forKey(ToolThemeKey::pdfStudio),
+        [this] {
+            result_.reset();
+            rebuildResultCard();
+        },
+        context_.theme, context_.l10n, this, resultFileActions(context_.engine));
     layout_->insertWidget(layout_->indexOf(panel_) + 1, resultCard_);
 }
 
@@ -166,7 +168,7 @@ void PDFStudioView::showEvent(QShowEvent* event)
 
 void PDFStudioView::consumeHandOver()
 {
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(QString::fromLatin1(PDFStudioJobs::toolID));
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(ToolID::pdfStudio);
     store_.consumeHandedOverFiles(handOver.files, handOver.subtab, handOver.revision);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/pdf/studio/PDFToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 #include "tools/pdf/store/PDFStudioStore.h"
 #include "tools/pdf/studio/PDFStudioJobs.h"
@@ -10,7 +11,7 @@
 const ToolManifest& PDFToolModule::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(PDFStudioJobs::toolID),
+        .id = ToolID::pdfStudio,
         .title = BRIMORA_TEXT("PDF Studio"),
         .summary = BRIMORA_TEXT(
             "Merge, split, compress, password-protect, watermark, OCR & convert PDFs locally on this computer."),
@@ -24,6 +25,10 @@ const ToolManifest& PDFToolModule::staticManifest()
                      QStringLiteral("searchable")},
         .accepts = {ContentType::pdf()},
         .permissions = {},
+        .themeKey = ToolThemeKey::pdfStudio,
+        .logCategory = lcPdf,
+        // Images become pages.
+        .takes = {ContentType::pdf(), ContentType::image()},
     };
     return manifest;
 }

@@ -1,5 +1,6 @@
 #include "video/converter/pages/VideoSubtitleRuns.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/Job.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/WhenJobEnds.h"
@@ -42,7 +43,7 @@ Job* startSubtitleBatch(const VideoToolView::RunContext& run)
                                      {subtitleFormatTitle(operation.format)});
     auto outputs = std::make_shared<VideoRunOutputs>();
     Job* job = run.engine.submitBatch(
-        title, VideoToolModule::toolIDString(), files,
+        title, ToolID::convertVideo, files,
         [operation, outputs](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             std::expected<Artifact, JobError> artifact = operation.generateSubtitles(input, context);
             if (!artifact)
@@ -117,7 +118,7 @@ std::optional<QUrl> saveSubtitles(const VideoToolView::RunContext& run, Subtitle
     const LocalizedText linesText = LocalizedText::count(BRIMORA_TEXT("%n subtitle line(s)"), cues.size());
     run.engine.recordCompletedJob(
         formatText(run.l10n.localized(QStringLiteral("Save %@ — %@")), {subtitleFormatTitle(format), name}),
-        VideoToolModule::toolIDString(), {*written}, ArtifactKind::file, lines, true);
+        ToolID::convertVideo, {*written}, ArtifactKind::file, lines, true);
     // The file was written here, on this thread, a moment ago: its size is at hand.
     Artifact saved;
     saved.url = *written;

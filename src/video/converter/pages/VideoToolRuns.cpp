@@ -1,5 +1,6 @@
 #include "video/converter/pages/VideoToolView.h"
 
+#include "framework/ToolIDs.h"
 #include "framework/jobs/Job.h"
 #include "framework/jobs/JobEngine.h"
 #include "framework/jobs/WhenJobEnds.h"
@@ -121,7 +122,7 @@ VideoToolView::Submitted VideoToolView::runVideoBatch(const RunContext& run, Vid
         outputs->record(*artifact, comparesSizes ? std::optional(input) : std::nullopt);
         return QList<Artifact>{*artifact};
     };
-    Job* job = run.engine.submitBatch(title, VideoToolModule::toolIDString(), inputs, itemName, std::nullopt, std::nullopt, true,
+    Job* job = run.engine.submitBatch(title, ToolID::convertVideo, inputs, itemName, std::nullopt, std::nullopt, true,
                                       std::move(perItem));
     if (!job)
         return {job, tracker};
@@ -158,7 +159,7 @@ VideoToolView::Submitted VideoToolView::startMetadataStrip(const RunContext& run
     run.store.runs().setLastStatusBanner(std::nullopt);
     const QString title = countText(run.l10n, QStringLiteral("Strip Metadata from %n Video(s)"), files.size());
     Job* job = run.engine.submitBatch(
-        title, VideoToolModule::toolIDString(), files, itemName, std::nullopt, false, true,
+        title, ToolID::convertVideo, files, itemName, std::nullopt, false, true,
         [tracker, outputs](const QUrl& input, const JobContext& context) -> JobEngine::WorkResult {
             std::expected<MetadataCleanResult, JobError> result = cleanVideoMetadata(input, context);
             if (!result)

@@ -1,5 +1,6 @@
 #include "video/converter/pages/VideoToolView.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppNavigation.h"
 #include "framework/jobs/JobEngine.h"
 #include "services/localization/CountText.h"
@@ -30,8 +31,7 @@ namespace {
 const QString kDropPrompt = BRIMORA_TEXT("Drop videos or audio (MP4, MOV, M4A, MP3, WAV)");
 const QColor kWarningOrange(255, 149, 0);
 
-
-ToolTheme videoTheme() { return ToolTheme::forToolID(VideoToolModule::toolIDString()); }
+ToolTheme videoTheme() { return ToolTheme::forKey(ToolThemeKey::convertVideo); }
 
 VideoToolView::ToastPresenter sharedToast()
 {
@@ -261,6 +261,6 @@ void VideoToolView::hideEvent(QHideEvent* event)
 void VideoToolView::consumeHandOver()
 {
     // All three are read together, before anything takes them.
-    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(VideoToolModule::toolIDString());
+    const AppNavigation::ToolHandOver handOver = context_.navigation.handOver(ToolID::convertVideo);
     store_.applyNavigation(handOver.files, handOver.subtab, handOver.revision);
 }

@@ -1,5 +1,6 @@
 #include "video/converter/store/VideoConverterStore.h"
 
+#include "framework/ToolIDs.h"
 #include "services/purge/MemoryPurgeCenter.h"
 #include "video/converter/store/VideoToolModule.h"
 #include "video/engine/WordTimestampTranscriber.h"
@@ -82,7 +83,7 @@ void VideoConverterStore::handleMemoryPurge(const PurgeLevel& level)
         return;
     }
     const std::optional<QString>& shown = level.activeToolID();
-    if (shown && *shown == QLatin1String(VideoToolModule::toolID))
+    if (shown && *shown == ToolID::convertVideo)
         return;
     preview_.stop();
 }

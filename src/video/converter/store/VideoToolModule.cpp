@@ -1,5 +1,6 @@
 #include "video/converter/store/VideoToolModule.h"
 
+#include "framework/ToolIDs.h"
 #include "services/localization/LocalizationCenter.h"
 
 namespace {
@@ -11,22 +12,25 @@ ContentType tableType(const char* identifier) { return *ContentType::fromIdentif
 const ToolManifest& VideoToolModule::staticManifest()
 {
     static const ToolManifest manifest{
-        .id = QString::fromLatin1(toolID),
+        .id = ToolID::convertVideo,
         .title = BRIMORA_TEXT("Video Studio"),
         .summary = BRIMORA_TEXT(
             "Convert, compress to target MB, extract audio, quick trim, generate subtitles, and export Video → GIF."),
         .category = ToolCategory::media,
         .symbol = QStringLiteral("film.stack"),
-        .keywords = {QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("convert"),
-                     QStringLiteral("compress"), QStringLiteral("size"), QStringLiteral("mb"),
-                     QStringLiteral("extract"), QStringLiteral("m4a"), QStringLiteral("wav"), QStringLiteral("trim"),
-                     QStringLiteral("cut"), QStringLiteral("subtitle"), QStringLiteral("subtitles"),
-                     QStringLiteral("srt"), QStringLiteral("vtt"), QStringLiteral("captions"),
-                     QStringLiteral("transcribe"), QStringLiteral("gif"), QStringLiteral("mp4"), QStringLiteral("mov"),
-                     QStringLiteral("hevc"), QStringLiteral("h264")},
+        .keywords = {QStringLiteral("video"),     QStringLiteral("audio"),      QStringLiteral("convert"),
+                     QStringLiteral("compress"),  QStringLiteral("size"),       QStringLiteral("mb"),
+                     QStringLiteral("extract"),   QStringLiteral("m4a"),        QStringLiteral("wav"),
+                     QStringLiteral("trim"),      QStringLiteral("cut"),        QStringLiteral("subtitle"),
+                     QStringLiteral("subtitles"), QStringLiteral("srt"),        QStringLiteral("vtt"),
+                     QStringLiteral("captions"),  QStringLiteral("transcribe"), QStringLiteral("gif"),
+                     QStringLiteral("mp4"),       QStringLiteral("mov"),        QStringLiteral("hevc"),
+                     QStringLiteral("h264")},
         .accepts = {ContentType::movie(), tableType("public.mpeg-4"), tableType("com.apple.quicktime-movie"),
                     ContentType::audio()},
         .permissions = {},
+        .themeKey = ToolThemeKey::convertVideo,
+        .logCategory = lcVideo,
     };
     return manifest;
 }

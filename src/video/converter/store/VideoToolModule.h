@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ToolIDs.h"
 #include "framework/ToolModule.h"
 
 #include <QString>
@@ -17,9 +18,7 @@ public:
 
     explicit VideoToolModule(PageMaker makePage = {}) : makePage_(std::move(makePage)) {}
 
-    // The tool id, also the id of its jobs and the key of its theme and hand-overs.
-    static constexpr char toolID[] = "video.convert-video";
-    static QString toolIDString() { return QString::fromLatin1(toolID); }
+    // ToolID::convertVideo, as the converter's store still compares it.
 
     // Plain data, made on the first request and the same ever after.
     static const ToolManifest& staticManifest();

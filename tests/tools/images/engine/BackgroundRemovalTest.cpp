@@ -1,4 +1,5 @@
 #include "framework/jobs/JobEngineFixture.h"
+#include "framework/ToolIDs.h"
 #include "imaging/GaussianBlur.h"
 #include "tools/images/engine/BackgroundRemoval.h"
 #include "tools/images/engine/DiscSegmenter.h"
@@ -190,7 +191,7 @@ TEST_F(BackgroundRemovalEngine, InstalledModelCutsOutTheAstronaut)
 
     // A soft purge naming another tool lets the model go; the next cut-out loads it again.
     EXPECT_TRUE(isnet->isModelLoaded());
-    purgeSharedContext(PurgeLevel::soft(QString::fromLatin1(toolID)));
+    purgeSharedContext(PurgeLevel::soft(ToolID::removeBackground));
     EXPECT_TRUE(isnet->isModelLoaded());
     purgeSharedContext(PurgeLevel::soft(QStringLiteral("images.convert")));
     EXPECT_FALSE(isnet->isModelLoaded());

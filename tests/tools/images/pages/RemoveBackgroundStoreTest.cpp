@@ -1,5 +1,6 @@
 #include "tools/images/pages/RemoveBackgroundStore.h"
 
+#include "framework/ToolIDs.h"
 #include "navigation/AppLifecyclePreferences.h"
 #include "navigation/AppNavigation.h"
 #include "navigation/ToolRegistry.h"
@@ -213,7 +214,7 @@ TEST_F(RemoveBackgroundStoreTest, PurgesFreeThePreviewOnlyWhenThePageIsNotInUse)
     MemoryPurgeCenter center(std::make_unique<ManualPurgeScheduler>(), {}, [] {});
     rb = std::make_unique<RemoveBackgroundStore>(RemoveBackgroundStore::Services{&navigation, &center, disc});
     ASSERT_TRUE(center.hasHandler(QStringLiteral("removeBackgroundStore")));
-    const QString self = QString::fromLatin1(RemoveBackgroundStore::toolID);
+    const QString self = ToolID::removeBackground;
     const QString other = QStringLiteral("images.convert");
 
     // While the preview is computing nothing is let go, and it still arrives.
@@ -291,8 +292,8 @@ TEST_F(RemoveBackgroundStoreTest, ASupersededExportStopsItsRender)
 TEST_F(RemoveBackgroundStoreTest, TakesEachHandOverOnceAndClearAllForgetsIt)
 {
     const QList<QUrl> files{picture(QStringLiteral("a.png"), 400, 300), picture(QStringLiteral("b.png"), 400, 300)};
-    navigation.openTool(QString::fromLatin1(RemoveBackgroundStore::toolID), files);
-    const QUuid revision = navigation.initialFilesRevisionByTool().value(QString::fromLatin1(RemoveBackgroundStore::toolID));
+    navigation.openTool(ToolID::removeBackground, files);
+    const QUuid revision = navigation.initialFilesRevisionByTool().value(ToolID::removeBackground);
 
     rb->handleInitialFiles(files, revision);
     EXPECT_EQ(rb->files(), files);
@@ -307,8 +308,8 @@ TEST_F(RemoveBackgroundStoreTest, TakesEachHandOverOnceAndClearAllForgetsIt)
     EXPECT_FALSE(rb->activeSource().has_value());
     EXPECT_FALSE(rb->isProcessingPreview());
     EXPECT_EQ(rb->removal(), (BackgroundRemoval::Settings{true, BackgroundFill::black, 12}));
-    EXPECT_FALSE(navigation.initialFilesByTool().contains(QString::fromLatin1(RemoveBackgroundStore::toolID)));
-    EXPECT_FALSE(navigation.initialFilesRevisionByTool().contains(QString::fromLatin1(RemoveBackgroundStore::toolID)));
+    EXPECT_FALSE(navigation.initialFilesByTool().contains(ToolID::removeBackground));
+    EXPECT_FALSE(navigation.initialFilesRevisionByTool().contains(ToolID::removeBackground));
 }
 
 TEST_F(RemoveBackgroundStoreTest, PastesImageFilesThenImagesElseShowsANotice)

@@ -152,7 +152,7 @@ TEST_F(PDFStudioLooks, TheSelectedTabIsTheToolGradientAndTheSelectedCardHasThePr
         },
         20000));
 
-    const ToolTheme theme = ToolTheme::forToolID(QStringLiteral("files.pdf-studio"));
+    const ToolTheme theme = ToolTheme::forKey(ToolThemeKey::pdfStudio);
     for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
         paint(*page, appearance);
         QCoreApplication::processEvents();

@@ -300,7 +300,7 @@ TEST_F(PDFStudioPage, LockedAndEncryptedFilesShowTheirStateAndUnlockNowGoesToPro
     ASSERT_TRUE(waitUntil([&] { return store->activePDF()->url == restricted && organize->fileCard(); }, 20000));
     ASSERT_NE(organize->fileCard()->statusCapsule(), nullptr);
     EXPECT_EQ(organize->fileCard()->statusCapsule()->text(), QStringLiteral("Encrypted"));
-    EXPECT_EQ(organize->fileCard()->statusCapsule()->textColor(), ToolTheme::forToolID(QStringLiteral("files.pdf-studio")).primary);
+    EXPECT_EQ(organize->fileCard()->statusCapsule()->textColor(), ToolTheme::forKey(ToolThemeKey::pdfStudio).primary);
     EXPECT_EQ(organize->lockedCard(), nullptr);
     EXPECT_NE(organize->grid(), nullptr);
 }
