@@ -3,6 +3,7 @@
 // images), written as history.json and blobs before the start; side by side
 // with the copyq server holding the same 100 items with its window shown.
 //   scripts/with-display build/bin/brimora-bench clipboardPageMemory [--brimora PATH]
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "ProcessMemory.h"
 #include "Waiting.h"
@@ -91,7 +92,7 @@ std::optional<qint64> measureBrimora(const QString& binary, QTextStream& err)
     brimora.setProcessEnvironment(environmentIn(home));
     brimora.setStandardOutputFile(QProcess::nullDevice());
     brimora.setStandardErrorFile(QProcess::nullDevice());
-    brimora.start(binary, {QStringLiteral("--tool"), QStringLiteral("files.clipboard-manager")});
+    brimora.start(binary, {QStringLiteral("--tool"), ToolID::clipboardManager});
     if (!brimora.waitForStarted(5000)) {
         err << "clipboardPageMemory: cannot start " << binary << "\n";
         return std::nullopt;

@@ -2,6 +2,7 @@
 // mixed types (every file's type read, the tools matched) against
 // `file --mime-type -b` over the same files.
 
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "PeerTiming.h"
 
@@ -90,11 +91,11 @@ int dropShelfTiles(const QStringList& arguments)
     }
 
     ToolRegistry registry;
-    registry.install(std::make_shared<BenchTool>(QStringLiteral("images.convert"), QList{ContentType::image()}));
-    registry.install(std::make_shared<BenchTool>(QStringLiteral("images.remove-background"), QList{ContentType::image()}));
-    registry.install(std::make_shared<BenchTool>(QStringLiteral("images.screenshot"), QList{ContentType::image()}));
-    registry.install(std::make_shared<BenchTool>(QStringLiteral("video.convert-video"),
-                                                 QList{ContentType::movie(), ContentType::audio()}));
+    registry.install(std::make_shared<BenchTool>(ToolID::convertImages, QList{ContentType::image()}));
+    registry.install(std::make_shared<BenchTool>(ToolID::removeBackground, QList{ContentType::image()}));
+    registry.install(std::make_shared<BenchTool>(ToolID::screenshot, QList{ContentType::image()}));
+    registry.install(
+        std::make_shared<BenchTool>(ToolID::convertVideo, QList{ContentType::movie(), ContentType::audio()}));
     registry.install(std::make_shared<PDFToolModule>());
     registry.install(std::make_shared<FreeUpSpaceTool>());
     SettingsStore settings(dir.filePath(QStringLiteral("bench.conf")));

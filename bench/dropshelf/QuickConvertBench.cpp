@@ -2,6 +2,7 @@
 // drop shelf, from the "WebP" card's action until the completed stage shows,
 // against `cwebp -q 85` run on the same files one after another.
 
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "OnDisplay.h"
 #include "PeerTiming.h"
@@ -62,7 +63,7 @@ int run(const QStringList& arguments)
         const QString folder = dir.filePath(QStringLiteral("ours-%1").arg(round++));
         QDir().mkpath(folder);
         engine.setOutputFolder(QUrl::fromLocalFile(folder));
-        shelf.quickOptions().presentToolQuickOptions(registry.module(QStringLiteral("images.convert"))->manifest(), files);
+        shelf.quickOptions().presentToolQuickOptions(registry.module(ToolID::convertImages)->manifest(), files);
         const QuickDropOption webp = shelf.placement().stage().session()->mode.options()->first();
         webp.action();
         serveUntil([&] { return shelf.placement().stage().kind() != ShelfStage::Kind::running; }, 600000);

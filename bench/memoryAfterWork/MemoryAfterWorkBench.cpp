@@ -16,6 +16,7 @@
 // BRIMORA_BENCH_SMAPS=DIR keeps each program's smaps after the purge (and idle), and
 // BRIMORA_BENCH_HOLD=S keeps the program running S seconds more (its pid is
 // printed) for a look with gdb or pmap.
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "ProcessMemory.h"
 #include "Waiting.h"
@@ -352,23 +353,35 @@ QList<Scenario> scenarios()
 {
     return {
         {QStringLiteral("removeBackground"),
-         [](const Fixtures& f, const QTemporaryDir&) { return QStringList{QStringLiteral("--tool"), QStringLiteral("images.remove-background"), f.photo}; },
+         [](const Fixtures& f, const QTemporaryDir&) {
+             return QStringList{QStringLiteral("--tool"), ToolID::removeBackground, f.photo};
+         },
          [](Session&) { return true; }, 2},
         {QStringLiteral("screenshotText"),
-         [](const Fixtures& f, const QTemporaryDir&) { return QStringList{QStringLiteral("--tool"), QStringLiteral("images.screenshot"), f.page}; },
+         [](const Fixtures& f, const QTemporaryDir&) {
+             return QStringList{QStringLiteral("--tool"), ToolID::screenshot, f.page};
+         },
          [](Session&) { return true; }, 1},
         {QStringLiteral("subtitles"),
-         [](const Fixtures& f, const QTemporaryDir&) { return QStringList{QStringLiteral("--tool"), QStringLiteral("video.convert-video"), f.speech}; },
-         [](Session& s) { return s.press(QStringLiteral("Subtitles"), QStringLiteral("page tab")) && s.press(QStringLiteral("Generate Subtitles")); }, 1},
+         [](const Fixtures& f, const QTemporaryDir&) {
+             return QStringList{QStringLiteral("--tool"), ToolID::convertVideo, f.speech};
+         },
+         [](Session& s) {
+             return s.press(QStringLiteral("Subtitles"), QStringLiteral("page tab"))
+                 && s.press(QStringLiteral("Generate Subtitles"));
+         },
+         1},
         {QStringLiteral("convert"),
-         [](const Fixtures& f, const QTemporaryDir&) { return QStringList{QStringLiteral("--tool"), QStringLiteral("video.convert-video"), f.movie}; },
+         [](const Fixtures& f, const QTemporaryDir&) {
+             return QStringList{QStringLiteral("--tool"), ToolID::convertVideo, f.movie};
+         },
          [](Session& s) { return s.press(QStringLiteral("Convert 1 Video")); }, 5},
         {QStringLiteral("editor"),
          [](const Fixtures& f, const QTemporaryDir& home) {
              const QString library = home.path() + QStringLiteral("/Videos/Brimora Recordings");
              QDir().mkpath(library);
              QFile::copy(f.movie, library + QStringLiteral("/Recording-2026-01-01-120000.mov"));
-             return QStringList{QStringLiteral("--tool"), QStringLiteral("video.record-screen")};
+             return QStringList{QStringLiteral("--tool"), ToolID::recordScreen};
          },
          [](Session& s) { return s.press(QStringLiteral("Edit")); }, 0.2},
     };

@@ -1,6 +1,7 @@
 // brimora-bench shellMemory: resident memory of Brimora with a tool page open,
 // then 3 s after its Studio window closed, beside an idle Qt Widgets window of
 // the same size. Needs a display (scripts/with-display), xdotool and wmctrl.
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "ProcessMemory.h"
 #include "Waiting.h"
@@ -53,7 +54,7 @@ std::optional<BrimoraFigures> measureBrimora(const QString& binary, QTextStream&
     brimora.setProcessEnvironment(env);
     brimora.setStandardOutputFile(QProcess::nullDevice());
     brimora.setStandardErrorFile(QProcess::nullDevice());
-    brimora.start(binary, {QStringLiteral("--tool"), QStringLiteral("images.convert")});
+    brimora.start(binary, {QStringLiteral("--tool"), ToolID::convertImages});
     if (!brimora.waitForStarted(5000)) {
         err << "shellMemory: cannot start " << binary << "\n";
         return std::nullopt;

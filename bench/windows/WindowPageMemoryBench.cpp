@@ -2,6 +2,7 @@
 // Window Manager page with 100 remembered rules, beside openbox's settings
 // program obconf shown on the same display. Needs a display
 // (scripts/with-display) and obconf (bench/install-peers).
+#include "framework/ToolIDs.h"
 #include "BenchRegistry.h"
 #include "ProcessMemory.h"
 #include "Waiting.h"
@@ -52,7 +53,7 @@ std::optional<qint64> measureBrimora(const QString& binary, int rules, QTextStre
     brimora.setProcessEnvironment(environmentIn(home));
     brimora.setStandardOutputFile(QProcess::nullDevice());
     brimora.setStandardErrorFile(QProcess::nullDevice());
-    brimora.start(binary, {QStringLiteral("--tool"), QStringLiteral("windows.window-manager")});
+    brimora.start(binary, {QStringLiteral("--tool"), ToolID::windowManager});
     if (!brimora.waitForStarted(5000)) {
         err << "windowPageMemory: cannot start " << binary << "\n";
         return std::nullopt;
