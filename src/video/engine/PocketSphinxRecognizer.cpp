@@ -2,6 +2,7 @@
 
 #include "framework/PermissionFileProbes.h"
 #include "framework/PermissionProbe.h"
+#include "platform/Logging.h"
 #include "services/futures/WaitingWork.h"
 #include "video/engine/SpeechAudio.h"
 #include "video/engine/SpeechDenoise.h"
@@ -210,7 +211,13 @@ private:
                                   dict.constData(), "-remove_silence", "no", "-maxhmmpf", overNoise ? "10000" : "4000",
                                   "-maxwpf", "10", "-fwdflat", "no", "-lw", overNoise ? "6.5" : "5.5", "-bestpathlw",
                                   overNoise ? "9.5" : "8", "-logfn", "/dev/null", nullptr));
-        return Decoder(config ? ps_init(config.get()) : nullptr);
+        Decoder decoder(config ? ps_init(config.get()) : nullptr);
+        if (decoder)
+            qCDebug(lcVideo, "Speech model %s loaded for the %s search", qPrintable(modelFolder_),
+                    overNoise ? "wide (noise floor)" : "tight");
+        else
+            qCWarning(lcVideo, "Speech model %s did not load", qPrintable(modelFolder_));
+        return decoder;
     }
 
     std::vector<Decoder>& idle(Search search) { return idle_[search == Search::overNoise ? 1 : 0]; }
