@@ -110,8 +110,9 @@ public:
         const std::vector<SpeechPiece> pieces = piecesHeardHere(speechPieces(*samples), samples->size(), overlap);
         if (pieces.empty())
             return std::nullopt;
-        const Search search = isNoiseFloor(speechFloor(*samples)) ? Search::overNoise : Search::tight;
-        const auto cleaned = speechForTheDecoder(std::move(*samples));
+        const SpeechFloor floor = speechFloor(*samples);
+        const Search search = isNoiseFloor(floor) ? Search::overNoise : Search::tight;
+        const auto cleaned = speechForTheDecoder(std::move(*samples), floor);
         if (!cleaned)
             return std::unexpected(JobError::systemFailure(QStringLiteral("Speech recognition failed.")));
         const std::vector<int16_t>& sound = *cleaned;

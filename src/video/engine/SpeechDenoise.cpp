@@ -125,12 +125,12 @@ void addHiss(std::vector<int16_t>& samples)
 
 } // namespace
 
-std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples)
+std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples, const SpeechFloor& floor)
 {
     // Music and other voices swell under the speech: a denoiser that learns a
     // steady floor would take pieces of the voice with them, so only a steady
     // floor is taken down.
-    if (const SpeechFloor floor = speechFloor(samples); isNoiseFloor(floor)) {
+    if (isNoiseFloor(floor)) {
         const auto delay = denoiserDelay();
         if (!delay)
             return std::unexpected(delay.error());

@@ -12,8 +12,9 @@
 // steady hiss (about -66 dBFS), so that no frame is digital silence, which the
 // decoder's per-utterance cepstral mean cannot take: synthetic voices over exact
 // zeros were heard several times worse than over any floor at all. Fails with
-// FFmpeg's error when the filter cannot run.
-std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples);
+// FFmpeg's error when the filter cannot run. floor is speechFloor(samples), which
+// the caller has measured already to choose its search.
+std::expected<std::vector<int16_t>, int> speechForTheDecoder(std::vector<int16_t> samples, const SpeechFloor& floor);
 
 // Whether a recording with this floor has its noise taken down for the decoder:
 // a steady floor from about -60 dBFS up.

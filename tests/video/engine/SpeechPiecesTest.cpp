@@ -178,7 +178,7 @@ TEST(SpeechPieces, TheDecoderHearsASteadyFloorTakenDownAndNoDigitalSilence)
     const std::vector<int16_t> noisy =
         window(dir, QStringLiteral("anoisesrc=color=pink:amplitude=0.05:r=16000:seed=8"), tone, 20);
     ASSERT_EQ(noisy.size(), at(50));
-    const auto heard = speechForTheDecoder(noisy);
+    const auto heard = speechForTheDecoder(noisy, speechFloor(noisy));
     ASSERT_TRUE(heard);
     ASSERT_EQ(heard->size(), noisy.size());
     // As the decoder hears it, from 150 Hz up.
@@ -200,7 +200,7 @@ TEST(SpeechPieces, TheDecoderHearsASteadyFloorTakenDownAndNoDigitalSilence)
         dir, QStringLiteral("aevalsrc='0.05*(sin(2*PI*220*t)+sin(2*PI*277.2*t))*(0.55-0.45*cos(PI*t/2))':s=16000"));
     const std::vector<int16_t> silence = window(dir, QStringLiteral("anullsrc=r=16000:cl=mono"));
     for (const auto* samples : {&chord, &silence}) {
-        const auto cleaned = speechForTheDecoder(*samples);
+        const auto cleaned = speechForTheDecoder(*samples, speechFloor(*samples));
         ASSERT_TRUE(cleaned);
         ASSERT_EQ(cleaned->size(), samples->size());
         std::vector<int16_t> added(samples->size());
@@ -209,7 +209,7 @@ TEST(SpeechPieces, TheDecoderHearsASteadyFloorTakenDownAndNoDigitalSilence)
         EXPECT_NEAR(rms(added, 0, 50), 16, 1.5) << "about -66 dBFS";
         for (double t = 0; t < 49.99; t += 0.01)
             ASSERT_GT(rms(*cleaned, t, t + 0.01), 8) << "a frame of near silence at " << t << " s";
-        EXPECT_EQ(speechForTheDecoder(*samples), cleaned) << "the same every time";
+        EXPECT_EQ(speechForTheDecoder(*samples, speechFloor(*samples)), cleaned) << "the same every time";
     }
 }
 
