@@ -190,6 +190,8 @@ TEST(ProgramPages, ReleasedDataFileMapsLeaveTheProcessAndWrittenMapsStay)
         content[i] = char(i * 7 % 251);
     ASSERT_EQ(file.write(content), content.size());
     ASSERT_TRUE(file.flush());
+    // Written back first: reclaim passes over a page that is dirty or being written.
+    ASSERT_EQ(::fdatasync(file.handle()), 0);
     const auto mapped = [&](int protection) {
         return static_cast<char*>(::mmap(nullptr, content.size(), protection, MAP_PRIVATE, file.handle(), 0));
     };
