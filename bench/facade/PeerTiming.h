@@ -232,12 +232,13 @@ inline int runsFrom(const QStringList& arguments, int fallback)
 }
 
 // Runs a peer command; its standard output, or nothing when it failed (an exit
-// code other than 0 and okCode).
-inline std::optional<QByteArray> runPeer(const QString& program, const QStringList& arguments, int okCode = 0)
+// code other than 0 and okCode) or ran past timeLimitMs.
+inline std::optional<QByteArray> runPeer(const QString& program, const QStringList& arguments, int okCode = 0,
+                                         int timeLimitMs = 300000)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
+    if (!process.waitForFinished(timeLimitMs) || process.exitStatus() != QProcess::NormalExit
         || (process.exitCode() != 0 && process.exitCode() != okCode))
         return std::nullopt;
     return process.readAllStandardOutput();

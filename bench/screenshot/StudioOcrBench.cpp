@@ -219,7 +219,8 @@ int run(const QStringList& arguments)
                 return lines.has_value();
             },
             [&] {
-                const auto output = runPeer(tesseract, peerArguments(files.picture));
+                // The command reads the tall capture on one thread: minutes on a busy machine.
+                const auto output = runPeer(tesseract, peerArguments(files.picture), 0, 1800000);
                 peer = output ? QString::fromUtf8(*output) : QString();
                 return output.has_value();
             },
