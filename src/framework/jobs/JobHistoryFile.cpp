@@ -1,6 +1,7 @@
 #include "framework/jobs/JobHistoryFile.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "services/futures/WaitingWork.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,9 +14,15 @@ JobHistoryFile::JobHistoryFile(QString dataFolder) : dataFolder_(std::move(dataF
     worker_.setObjectName(QStringLiteral("com.brimora.jobhistory.save"));
     worker_.setMaxThreadCount(1); // one thread runs the queue in order
     worker_.setExpiryTimeout(-1);
+    // Its thread would otherwise live on after the last save, with what it kept for itself.
+    endIdleThreadsAlsoOf(worker_);
 }
 
-JobHistoryFile::~JobHistoryFile() { worker_.waitForDone(); }
+JobHistoryFile::~JobHistoryFile()
+{
+    stopEndingIdleThreadsOf(worker_);
+    worker_.waitForDone();
+}
 
 QString JobHistoryFile::filePath() const { return dataFolder_ + QStringLiteral("/job_history.json"); }
 

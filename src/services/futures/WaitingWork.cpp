@@ -59,14 +59,19 @@ void endIdleThreadsAlsoOf(QThreadPool& pool)
     ownPools().push_back(&pool);
 }
 
+void stopEndingIdleThreadsOf(QThreadPool& pool)
+{
+    const std::lock_guard lock(ownPoolsLock);
+    std::erase(ownPools(), &pool);
+}
+
 void endIdlePoolThreads()
 {
     std::vector<QThreadPool*> pools{QThreadPool::globalInstance(), waitingWorkPool(), computingWorkPool(),
                                     longWorkPool()};
-    {
-        const std::lock_guard lock(ownPoolsLock);
-        pools.insert(pools.end(), ownPools().begin(), ownPools().end());
-    }
+    // Held throughout, so a pool that goes away meanwhile waits until it is left alone.
+    const std::lock_guard lock(ownPoolsLock);
+    pools.insert(pools.end(), ownPools().begin(), ownPools().end());
     // An idle pool that has waited for nothing removes all its threads.
     for (QThreadPool* pool : pools)
         pool->waitForDone(0);

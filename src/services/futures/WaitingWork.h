@@ -32,9 +32,11 @@ QThreadPool* longWorkPool();
 // thread, before the allocator gives free memory back; the next work starts
 // threads anew. Never from a thread of these pools.
 void endIdlePoolThreads();
-// A pool of its own that lives to static destruction (an export's, a scan's),
-// whose idle threads endIdlePoolThreads() ends too.
+// A pool of its own (an export's, a scan's, a file's writer) whose idle
+// threads endIdlePoolThreads() ends too, until the pool is taken off again.
 void endIdleThreadsAlsoOf(QThreadPool& pool);
+// Before a pool given to endIdleThreadsAlsoOf() is destroyed.
+void stopEndingIdleThreadsOf(QThreadPool& pool);
 
 template <typename Function, typename... Args>
 auto runWaiting(Function&& function, Args&&... args)

@@ -89,6 +89,7 @@ private:
     {
         pool_.setObjectName(QStringLiteral("com.brimora.video.sidecar"));
         pool_.setMaxThreadCount(1);
+        endIdleThreadsAlsoOf(pool_);
     }
 
     QThreadPool pool_;

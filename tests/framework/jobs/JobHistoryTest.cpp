@@ -2,6 +2,7 @@
 
 #include "framework/jobs/JobHistoryFile.h"
 #include "framework/jobs/JobHistoryRecord.h"
+#include "services/futures/WaitingWork.h"
 #include "support/Fixtures.h"
 
 #include <QJsonArray>
@@ -348,6 +349,49 @@ TEST(HistoryFile, SetAsideNamesNeverTakeAnExistingFile)
     EXPECT_EQ(first, path + QStringLiteral(".unreadable-20240102T030405Z"));
     home.writeFile(QStringLiteral("job_history.json.unreadable-20240102T030405Z"), "x");
     EXPECT_EQ(JobHistoryFile::setAsidePath(path, when), first + QStringLiteral("-2"));
+}
+
+// The history's writer thread ends with the purge, like the pools' idle ones,
+// and the next save starts another. The file, once gone, is no longer visited
+// by a later purge in this process.
+TEST(HistoryFile, ItsWriterThreadEndsWithThePurgeAndTheNextSaveStartsAnother)
+{
+    TempHome home;
+    // The kernel keeps the first 15 bytes of the pool's name as its threads' name.
+    const auto writers = [] {
+        int count = 0;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            count += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "com.brimora.job";
+        }
+        return count;
+    };
+    Job job(QUuid::fromString(kID1.toLower()), QStringLiteral("Convert"), QStringLiteral("images.convert"),
+            QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    job.setState(Job::State::completed());
+    JobHistoryFile file(home.path());
+    // waitForDone() would end the thread itself: a read delivered shows the writer ran.
+    const auto read = [&] {
+        QObject context;
+        std::optional<DecodedJobHistory> history;
+        file.load(&context, [&](DecodedJobHistory h) { history = std::move(h); });
+        EXPECT_TRUE(waitUntil([&] { return history.has_value(); }));
+        return history.value_or(DecodedJobHistory{});
+    };
+    file.save({PersistedJobRecord::from(job)});
+    EXPECT_EQ(read().records.size(), 1);
+    ASSERT_EQ(writers(), 1);
+    // Ends it once it is idle, after the read it delivered.
+    EXPECT_TRUE(waitUntil([&] {
+        endIdlePoolThreads();
+        return writers() == 0;
+    })) << "the writer's thread stayed";
+
+    file.save({});
+    const DecodedJobHistory again = read();
+    EXPECT_TRUE(again.records.isEmpty());
+    EXPECT_FALSE(again.hasUnreadableContent());
+    EXPECT_EQ(writers(), 1);
 }
 
 } // namespace JobHistoryTestFile
