@@ -360,7 +360,8 @@ TEST(HistoryFile, ItsWriterThreadEndsWithThePurgeAndTheNextSaveStartsAnother)
     // The kernel keeps the first 15 bytes of the pool's name as its threads' name.
     const auto writers = [] {
         int count = 0;
-        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
             count += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "com.brimora.job";
         }
