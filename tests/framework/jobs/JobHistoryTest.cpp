@@ -4,6 +4,7 @@
 #include "framework/jobs/JobHistoryRecord.h"
 #include "services/futures/WaitingWork.h"
 #include "support/Fixtures.h"
+#include "support/ThreadsNamed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -357,16 +358,7 @@ TEST(HistoryFile, SetAsideNamesNeverTakeAnExistingFile)
 TEST(HistoryFile, ItsWriterThreadEndsWithThePurgeAndTheNextSaveStartsAnother)
 {
     TempHome home;
-    // The kernel keeps the first 15 bytes of the pool's name as its threads' name.
-    const auto writers = [] {
-        int count = 0;
-        for (const QString& task :
-             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-            count += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "com.brimora.job";
-        }
-        return count;
-    };
+    const auto writers = [] { return threadsNamed("com.brimora.job"); };
     Job job(QUuid::fromString(kID1.toLower()), QStringLiteral("Convert"), QStringLiteral("images.convert"),
             QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
     job.setState(Job::State::completed());

@@ -1,6 +1,7 @@
 #include "screenshot/analysis/CascadeFaceDetector.h"
 #include "screenshot/analysis/ScreenshotAnalyzer.h"
 #include "screenshot/analysis/TextFixture.h"
+#include "support/ThreadsNamed.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,20 +165,6 @@ TEST(TextRecognition, TheInstalledDataIsTakenOnlyWhenWholeAndTheSystemsReadsWith
     const auto lines = ScreenshotAnalyzer::recognizeLinesNow(fixture.image, fallback);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(lines->text, fixture.lines[0].text);
-}
-
-// The threads of this process whose name is `name`: a thread a thread starts
-// carries its starter's name until it is named anew.
-static int threadsNamed(const QByteArray& name)
-{
-    int count = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            ++count;
-    }
-    return count;
 }
 
 TEST(TextRecognition, OneEngineServesEveryThreadInTurnStartsNoThreadsAndGoesWhenReleased)
